@@ -1,0 +1,3 @@
+#include "catalogue/runtime_list.hpp"
+
+TAvailableRuntimes RuntimeList;

@@ -1,0 +1,22 @@
+#pragma once
+// Text is UTF-8 in std::string everywhere inside the program. These are the few operations on
+// it that must behave the same in every build.
+
+#include <string>
+#include <string_view>
+
+// Removes every character with a code from 0 to 32 from both ends, and nothing else:
+// Trim("\t a b \r\n") == "a b"; non-ASCII bytes are never touched.
+std::string Trim(std::string_view text);
+
+// Language-neutral lower-casing by Unicode's simple (one-to-one) mappings.
+// LowerCase("ÄBC Ω") == "äbc ω". Bytes that are not valid UTF-8 pass through unchanged.
+std::string LowerCase(std::string_view utf8);
+
+// True when `keyword` occurs anywhere in `text`, letter case not regarded.
+bool ContainsText(std::string_view text, std::string_view keyword);
+
+// The one conversion between the program's UTF-8 and the system's UTF-16. An invalid sequence
+// on either side becomes U+FFFD, as the system's own conversions do.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
