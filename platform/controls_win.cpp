@@ -1,0 +1,102 @@
+#include "platform/controls_win.hpp"
+
+#include <commctrl.h>
+
+#include "platform/image_list_win.hpp"
+#include "platform/wide_win.hpp"
+
+namespace {
+
+HWND CreateChild(const wchar_t* windowClass, const std::string& text, DWORD style, const Bounds& b, int height,
+                 HWND parent, int id, HFONT font, int (*scale)(int)) {
+    const HWND child = CreateWindowExW(0, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                                       scale(b.left), scale(b.top), scale(b.width), height, parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       GetModuleHandleW(nullptr), nullptr);
+    if (child) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return child;
+}
+
+}  // namespace
+
+void TLabel::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int)) {
+    handle = CreateChild(L"STATIC", caption, SS_LEFT | SS_NOPREFIX, bounds, scale(bounds.height), parent, id, font,
+                         scale);
+    if (!handle) return;
+    // The label sizes itself to its text.
+    const std::wstring text = Widen(caption);
+    const HDC dc = GetDC(handle);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(handle, dc);
+    SetWindowPos(handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TComboBoxEx::TComboBoxEx(const Bounds& bounds, int itemHeight, std::vector<std::string> designItems)
+    : TControl(bounds), itemHeight(itemHeight) {
+    for (auto& caption : designItems) items.push_back(Item{std::move(caption)});
+}
+
+void TComboBoxEx::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int)) {
+    // For a drop-down list the window's height is the closed field and the open list together.
+    constexpr int visibleItems = 8;
+    const int height = scale(bounds.height) + visibleItems * scale(itemHeight) + scale(2);
+    handle = CreateChild(WC_COMBOBOXEXW, "",
+                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
+                             CBS_AUTOHSCROLL,
+                         bounds, height, parent, id, font, scale);
+    if (!handle) return;
+    if (images) SendMessageW(handle, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images->Handle()));
+    // The closed field keeps its designed height; the list's items are ItemHeight high, or the
+    // text's height where that is more.
+    SendMessageW(handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scale(bounds.height) - scale(6));
+    SendMessageW(handle, CB_SETITEMHEIGHT, 0, scale(itemHeight));
+    for (int i = 0; i < ItemCount(); ++i) InsertNative(i, items[static_cast<size_t>(i)]);
+    SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(itemIndex), 0);
+}
+
+void TComboBoxEx::InsertNative(int index, const Item& item) {
+    // The control reads -1 in a picture or indent field as "ask the parent". Here -1 means
+    // what the item says: no picture, the item's own picture when selected, no indent.
+    std::wstring caption = Widen(item.caption);
+    COMBOBOXEXITEMW native{};
+    native.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_OVERLAY | CBEIF_INDENT | CBEIF_LPARAM;
+    native.iItem = index;
+    native.pszText = caption.data();
+    native.iImage = item.imageIndex < 0 ? I_IMAGENONE : item.imageIndex;
+    native.iSelectedImage = item.selectedImageIndex < 0 ? native.iImage : item.selectedImageIndex;
+    native.iOverlay = item.overlayImageIndex < 0 ? 0 : item.overlayImageIndex + 1;
+    native.iIndent = item.indent < 0 ? 0 : item.indent;
+    native.lParam = reinterpret_cast<LPARAM>(item.data);
+    SendMessageW(handle, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&native));
+}
+
+void TComboBoxEx::ClearItems() {
+    items.clear();
+    itemIndex = -1;
+    if (handle) SendMessageW(handle, CB_RESETCONTENT, 0, 0);
+}
+
+void TComboBoxEx::AddItem(const std::string& caption, int16_t imageIndex, int overlayImageIndex,
+                          int selectedImageIndex, int indent, void* data) {
+    items.push_back(Item{caption, imageIndex, overlayImageIndex, selectedImageIndex, indent, data});
+    if (handle) InsertNative(ItemCount() - 1, items.back());
+}
+
+int TComboBoxEx::ItemIndex() const {
+    if (!handle) return itemIndex;
+    return static_cast<int>(SendMessageW(handle, CB_GETCURSEL, 0, 0));
+}
+
+void TComboBoxEx::SetItemIndex(int index) {
+    if (index < -1 || index >= ItemCount()) index = -1;
+    itemIndex = index;
+    // A selection set from code is not reported back as CBN_SELCHANGE.
+    if (handle) SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void TComboBoxEx::Command(WORD notification) {
+    if (notification == CBN_SELCHANGE && OnChange) OnChange();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+enum class ErrorChoice { Ignore, Abort };
+
+// The modal error report: an error icon, `text` in an ordinary static control (so screen
+// readers and WM_GETTEXT read it), and the buttons OK (the default) and Abort. Escape and the
+// close box count as OK.
+ErrorChoice ShowErrorReport(HWND owner, const std::string& caption, const std::string& text);
+
+// The report's control identifiers, for tests and automation.
+enum : int { ErrorReportTextId = 100, ErrorReportIconId = 101 };

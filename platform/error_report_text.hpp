@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text of the error report for an error's message: the message with a full stop when it
+// lacks one, an empty line, and the two choices, lines ended by CR LF.
+// ErrorReportText("Disk full") ==
+//     "Disk full.\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Abort to kill the program."
+std::string ErrorReportText(std::string_view message);
+
+// The report's caption: the executable's file name without its extension.
+// ReportCaption("C:\\Apps\\Tolvane.exe") == "Tolvane".
+std::string ReportCaption(std::string_view executablePath);
