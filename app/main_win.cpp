@@ -1,5 +1,54 @@
+// Tolvane's process entry: start-up in its fixed order, then the window's message loop.
+
 #include <windows.h>
 
+#include <string>
+
+#include "app/command_line.hpp"
+#include "app/console_mode_win.hpp"
+#include "catalogue/runtime_list.hpp"
+#include "platform/application_win.hpp"
+#include "platform/console_streams_win.hpp"
+#include "platform/modules.hpp"
+#include "platform/process_exit_win.hpp"
+#include "platform/wide_win.hpp"
+#include "ui/form1_win.hpp"
+
+namespace {
+
+std::string ModuleFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length;
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) >= path.size()) {
+        path.resize(path.size() * 2);
+    }
+    path.resize(length);
+    return Narrow(path);
+}
+
+std::u16string CommandLineText() {
+    const std::wstring_view line = GetCommandLineW();
+    return std::u16string(line.begin(), line.end());
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return 0;
+    // Taken before anything can open a console, which may replace them.
+    const StartupStdHandles startupHandles = StartupStdHandles::Capture();
+    const CommandLineArguments arguments = MakeArguments(CommandLineText(), ModuleFileName());
+
+    // The modules, in their order; they finalise in reverse, so RuntimeList goes first and the
+    // application object, which owns the window, last.
+    InitializeModule(nullptr, [] { Application.Finalize(); });
+    InitializeModule(nullptr, [] { TAvailableRuntimes().swap(RuntimeList); });
+
+    Application.RequireDerivedFormResource = true;
+    Application.Scaled = true;
+    Application.Initialize();
+    Application.CreateForm<TForm1>([&] {
+        if (arguments.count != 0) RunConsoleMode(arguments, startupHandles);
+    });
+    Application.Run();
+    EndProcess(0);
 }

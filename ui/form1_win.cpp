@@ -1,0 +1,66 @@
+#include "ui/form1_win.hpp"
+
+#include "catalogue/activation.hpp"
+#include "catalogue/discovery.hpp"
+#include "catalogue/runtime_list.hpp"
+#include "ui/form1_description_win.hpp"
+#include "ui/system_menu_win.hpp"
+
+TForm1::TForm1(std::function<void()> modeChoice)
+    : TForm(&Form1Description.form),
+      ComboBoxEx1(Form1Description.comboBoxEx1, Form1Description.comboBoxEx1ItemHeight,
+                  Form1Description.comboBoxEx1Items),
+      ImageList1(Form1Description.imageWidth, Form1Description.imageHeight),
+      Label1(Form1Description.label1, Form1Description.label1Caption),
+      modeChoice(std::move(modeChoice)) {
+    ImageList1.AddResourceBitmaps(Form1Description.firstPictureId, Form1Description.pictureCount);
+    ComboBoxEx1.SetImages(&ImageList1);
+    ComboBoxEx1.OnChange = [this] { ComboBoxEx1Change(); };
+    AddControl(Label1);
+    AddControl(ComboBoxEx1);
+}
+
+void TForm1::FormCreate() {
+    // The system menu belongs to the native window, so this first step creates it, hidden.
+    AddInformationEntries(Handle());
+
+    ComboBoxEx1.ClearItems();  // also drops the design-time placeholder
+    RuntimeList.clear();
+
+    DiscoverRuntimes();
+    FillSelector();
+
+    if (modeChoice) modeChoice();
+}
+
+void TForm1::FillSelector() {
+    for (size_t i = 0; i < RuntimeList.size(); ++i) {
+        const TOXR_Item& runtime = RuntimeList[i];
+        ComboBoxEx1.AddItem(runtime.Name, static_cast<int16_t>(runtime.IconIndex), -1, -1, -1, nullptr);
+        // Selecting from code raises no change event, so filling writes nothing; with several
+        // active entries the last one stays selected.
+        if (runtime.Active) ComboBoxEx1.SetItemIndex(static_cast<int>(i));
+    }
+}
+
+void TForm1::ComboBoxEx1Change() {
+    const int index = ComboBoxEx1.ItemIndex();
+    if (index == -1) return;
+    SetActiveOpenXR(index);
+}
+
+void TForm1::SetActiveOpenXR(int32_t index) { ::SetActiveOpenXR(index); }
+
+bool TForm1::WMSysCommand(WPARAM command) {
+    if (!IsInformationCommand(command)) return false;
+    OpenWebAddress();
+    return true;
+}
+
+bool TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message == WM_SYSCOMMAND && WMSysCommand(wParam)) {
+        result = 0;
+        return true;
+    }
+    return false;
+}
