@@ -1,0 +1,17 @@
+#pragma once
+// Runtimes on disk for tests that go through the manifest reader: a manifest the reader
+// accepts and the library file it names.
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/temp_dir.hpp"
+
+// Writes `stem`.json (stem may hold folders) whose "runtime.name" is `displayName` and whose
+// "runtime.library_path" is the bare file name of `stem`.dll, written beside it as an empty
+// file (only its existence counts). Returns the manifest's full path.
+// WriteRuntime(dir, "steam/alpha", "SteamVR") -> ".../steam/alpha.json", library "alpha.dll".
+std::string WriteRuntime(const TempDir& dir, std::string_view stem, std::string_view displayName);
+
+// `text` as a JSON string literal, quotes included: JsonQuoted("a\"b") == "\"a\\\"b\"".
+std::string JsonQuoted(std::string_view text);
