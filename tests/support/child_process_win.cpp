@@ -1,0 +1,111 @@
+#include "tests/support/child_process_win.hpp"
+
+#include <stdexcept>
+
+#include "platform/unique_handle_win.hpp"
+#include "platform/wide_win.hpp"
+
+namespace {
+
+std::wstring TempFileName() {
+    wchar_t folder[MAX_PATH], file[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"tvc", 0, file);
+    return file;
+}
+
+UniqueFile OpenInheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return UniqueFile(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  &inherit, disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+}
+
+}  // namespace
+
+std::wstring WindowsPathOfUnix(const std::string& unixPath) {
+    std::wstring path = L"Z:" + Widen(unixPath);
+    for (auto& c : path) {
+        if (c == L'/') c = L'\\';
+    }
+    return path;
+}
+
+ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& options) {
+    const std::wstring outputPath = TempFileName();
+    UniqueFile output = OpenInheritable(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
+
+    std::wstring inputPath;
+    UniqueFile input;
+    if (options.input) {
+        inputPath = TempFileName();
+        {
+            UniqueFile writer(CreateFileW(inputPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            DWORD written = 0;
+            WriteFile(writer.get(), options.input->data(), static_cast<DWORD>(options.input->size()), &written,
+                      nullptr);
+        }
+        input = OpenInheritable(inputPath, GENERIC_READ, OPEN_EXISTING);
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = options.input ? input.get() : nullptr;
+    startup.hStdOutput = output.get();
+    startup.hStdError = output.get();
+
+    std::wstring line = commandLine;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+        throw std::runtime_error("cannot start " + Narrow(commandLine));
+    }
+    UniqueHandle process(info.hProcess), thread(info.hThread);
+    output.reset();
+    input.reset();
+
+    ChildResult result;
+    const DWORD waited = WaitForSingleObject(process.get(), static_cast<DWORD>(options.timeout.count()));
+    result.finished = waited == WAIT_OBJECT_0;
+    if (!result.finished) TerminateProcess(process.get(), 99);
+    WaitForSingleObject(process.get(), 5000);
+    GetExitCodeProcess(process.get(), &result.exitCode);
+
+    UniqueFile reader(CreateFileW(outputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) result.output.append(buffer, read);
+    reader.reset();
+    DeleteFileW(outputPath.c_str());
+    if (!inputPath.empty()) DeleteFileW(inputPath.c_str());
+    return result;
+}
+
+RunningChild::RunningChild(const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = commandLine;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        throw std::runtime_error("cannot start " + Narrow(commandLine));
+    }
+}
+
+RunningChild::~RunningChild() {
+    if (info.hProcess) {
+        if (!Wait(std::chrono::milliseconds(0))) Terminate();
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+}
+
+std::optional<DWORD> RunningChild::Wait(std::chrono::milliseconds timeout) {
+    if (WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    return code;
+}
+
+void RunningChild::Terminate() {
+    TerminateProcess(info.hProcess, 99);
+    WaitForSingleObject(info.hProcess, 5000);
+}

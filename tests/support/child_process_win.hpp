@@ -1,0 +1,44 @@
+#pragma once
+// Starting a real program as a child process, with its standard handles redirected to files, as
+// a script or another program would start it.
+
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+struct ChildResult {
+    DWORD exitCode = 0;
+    std::string output;  // standard output's bytes, exactly as written
+    bool finished = false;
+};
+
+struct ChildOptions {
+    std::optional<std::string> input;  // standard input's bytes; nullopt: no standard input at all
+    std::chrono::milliseconds timeout{30000};
+};
+
+// The Windows path of a file named by its Unix path (Wine maps Z: to the root).
+std::wstring WindowsPathOfUnix(const std::string& unixPath);
+
+// Runs `commandLine` (the program's path first, quoted as needed) and waits for it to end; a
+// child still running at the timeout is terminated and reported as not finished.
+ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& options = {});
+
+// A started child that the test talks to while it runs.
+class RunningChild {
+public:
+    explicit RunningChild(const std::wstring& commandLine);
+    ~RunningChild();
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+    DWORD ProcessId() const { return info.dwProcessId; }
+    // Waits for the end; nullopt when it is still running after `timeout`.
+    std::optional<DWORD> Wait(std::chrono::milliseconds timeout);
+    void Terminate();
+
+private:
+    PROCESS_INFORMATION info{};
+};

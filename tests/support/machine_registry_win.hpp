@@ -1,0 +1,31 @@
+#pragma once
+// The real HKEY_LOCAL_MACHINE OpenXR keys of the test prefix, for tests that start Tolvane.exe
+// as a process. The fixture saves what was there, starts from no keys at all, and puts the
+// saved keys back when it ends. Such tests hold a CTest resource lock, so one runs at a time.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/support/scratch_registry_win.hpp"
+
+class MachineOpenXrKeys {
+public:
+    MachineOpenXrKeys();
+    ~MachineOpenXrKeys();
+    MachineOpenXrKeys(const MachineOpenXrKeys&) = delete;
+    MachineOpenXrKeys& operator=(const MachineOpenXrKeys&) = delete;
+
+    // Registers a manifest path under AvailableRuntimes (a REG_DWORD 0, as installers do).
+    void Register(const std::string& manifestPath) const;
+    void SetActive(const std::string& manifestPath, DWORD type = REG_SZ) const;
+    void SetActiveDword(DWORD value) const;
+    // "ActiveRuntime" as stored; nullopt when it or its key is missing.
+    std::optional<RawValue> Active() const;
+    bool KeyExists() const;
+    void RemoveKeys() const;
+
+private:
+    std::wstring backup;  // below HKEY_CURRENT_USER; empty when there was nothing to save
+};

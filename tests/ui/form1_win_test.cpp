@@ -1,0 +1,187 @@
+// The main window built in this process on a scratch registry, checked through its native
+// controls as Windows sees them.
+
+#include "ui/form1_win.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <commctrl.h>
+
+#include "catalogue/runtime_list.hpp"
+#include "platform/wide_win.hpp"
+#include "tests/support/runtime_fixture.hpp"
+#include "tests/support/scratch_registry_win.hpp"
+
+namespace {
+
+constexpr char openXrKey[] = "Software\\Khronos\\OpenXR\\1";
+constexpr char availableKey[] = "Software\\Khronos\\OpenXR\\1\\AvailableRuntimes";
+
+struct NativeItem {
+    std::string caption;
+    int image, selectedImage, indent;
+};
+
+NativeItem ReadItem(HWND combo, int index) {
+    wchar_t text[256] = {};
+    COMBOBOXEXITEMW item{};
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT;
+    item.iItem = index;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(combo, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return {Narrow(text), item.iImage, item.iSelectedImage, item.iIndent};
+}
+
+FILETIME LastWrite(const std::string& path) {
+    HKEY key = nullptr;
+    FILETIME time{};
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Widen(path).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, &time);
+        RegCloseKey(key);
+    }
+    return time;
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    // Registers one runtime per name; the names listed in `active` match "ActiveRuntime",
+    // each registered under a name that differs only in letter case and blanks from it.
+    void Register(const std::vector<std::string>& names, const std::vector<std::string>& activeNames = {}) {
+        for (const auto& name : names) {
+            std::string manifest = WriteRuntime(dir, "rt/" + name, name);
+            registry.SetDword(availableKey, manifest, 0);
+            manifests.push_back(manifest);
+        }
+        for (const auto& name : activeNames) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == name) registry.SetString(openXrKey, "ActiveRuntime", manifests[i]);
+            }
+        }
+    }
+
+    TForm1& Create() {
+        form = std::make_unique<TForm1>();
+        form->DoCreate();
+        return *form;
+    }
+
+    HWND Combo() { return form->ComboBoxEx1.Handle(); }
+
+    TempDir dir;
+    ScratchRegistry registry;
+    std::vector<std::string> manifests;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Form1Test, ListsEveryRuntimeWithItsFamilyPicture) {
+    Register({"Oculus", "SteamVR", "Monado", "Windows Mixed Reality"});
+    Create();
+
+    const HWND combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);  // the design-time item is gone
+    // The registry enumerates in its own order; the selector follows RuntimeList exactly.
+    for (int i = 0; i < 4; ++i) {
+        const NativeItem item = ReadItem(combo, i);
+        const TOXR_Item& runtime = RuntimeList[static_cast<size_t>(i)];
+        EXPECT_EQ(item.caption, runtime.Name);
+        // No family means no picture, not "ask the parent" (which -1 would mean to the control).
+        const int expectedImage = runtime.IconIndex < 0 ? I_IMAGENONE : runtime.IconIndex;
+        EXPECT_EQ(item.image, expectedImage) << runtime.Name;
+        EXPECT_EQ(item.selectedImage, expectedImage) << runtime.Name;
+        EXPECT_EQ(item.indent, 0);
+    }
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);  // nothing active, nothing selected
+}
+
+TEST_F(Form1Test, SelectsTheActiveEntryWithoutWritingTheRegistry) {
+    Register({"Alpha", "Bravo", "Charlie"}, {"Bravo"});
+    const FILETIME before = LastWrite(openXrKey);
+    Create();
+    ASSERT_EQ(RuntimeList.size(), 3u);
+    const int active = static_cast<int>(std::find_if(RuntimeList.begin(), RuntimeList.end(),
+                                                     [](const TOXR_Item& r) { return r.Active; }) -
+                                        RuntimeList.begin());
+    EXPECT_EQ(SendMessageW(Combo(), CB_GETCURSEL, 0, 0), active);
+    EXPECT_EQ(form->ComboBoxEx1.ItemIndex(), active);
+    const FILETIME after = LastWrite(openXrKey);
+    EXPECT_EQ(CompareFileTime(&before, &after), 0);
+}
+
+TEST_F(Form1Test, KeepsTheLastOfSeveralActiveEntriesSelected) {
+    // Two registered names that differ only in blanks trim to the same path: both are active.
+    const std::string manifest = WriteRuntime(dir, "rt/dup", "Dup");
+    registry.SetDword(availableKey, manifest, 0);
+    registry.SetDword(availableKey, manifest + " ", 0);
+    registry.SetDword(availableKey, WriteRuntime(dir, "rt/other", "Other"), 0);
+    registry.SetString(openXrKey, "ActiveRuntime", manifest);
+    Create();
+    ASSERT_EQ(RuntimeList.size(), 3u);
+    int lastActive = -1;
+    for (size_t i = 0; i < RuntimeList.size(); ++i) {
+        if (RuntimeList[i].Active) lastActive = static_cast<int>(i);
+    }
+    ASSERT_NE(lastActive, -1);
+    EXPECT_EQ(SendMessageW(Combo(), CB_GETCURSEL, 0, 0), lastActive);
+}
+
+TEST_F(Form1Test, AUserSelectionWritesThatEntrysManifestPath) {
+    Register({"Alpha", "Bravo", "Charlie"}, {"Alpha"});
+    Create();
+    const HWND combo = Combo();
+    // As Windows reports a pick: the selection changes, then the parent hears CBN_SELCHANGE.
+    for (int pick : {2, 0, 1}) {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
+        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        const auto value = registry.Read(openXrKey, "ActiveRuntime");
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->type, static_cast<DWORD>(REG_EXPAND_SZ));
+        EXPECT_EQ(value->bytes, Utf16Bytes(RuntimeList[static_cast<size_t>(pick)].ManifestPath));
+    }
+}
+
+TEST_F(Form1Test, AnEmptyCatalogueGivesAnEmptySelector) {
+    Create();
+    EXPECT_EQ(SendMessageW(Combo(), CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(Combo(), CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
+TEST_F(Form1Test, HasTheDesignedFixedLayout) {
+    Create();
+    const HWND window = form->Handle();
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 244);
+    EXPECT_EQ(client.bottom, 59);
+
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(IsWindowVisible(window));  // created hidden; only the message loop shows it
+
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_STREQ(title, L"Tolvane");
+
+    wchar_t label[64] = {};
+    GetWindowTextW(form->Label1.Handle(), label, 64);
+    EXPECT_STREQ(label, L"OpenXR Runtime:");
+
+    RECT combo;
+    GetWindowRect(Combo(), &combo);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&combo), 2);
+    EXPECT_EQ(combo.left, 8);
+    EXPECT_EQ(combo.top, 24);
+    EXPECT_EQ(combo.right - combo.left, 224);
+
+    // A non-editable drop-down list: no edit control to type into.
+    EXPECT_EQ(SendMessageW(Combo(), CBEM_GETEDITCONTROL, 0, 0), 0);
+    EXPECT_EQ(GetWindowLongPtrW(Combo(), GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWNLIST);
+}
+
+}  // namespace
