@@ -1,0 +1,37 @@
+#include "catalogue/runtime_family.hpp"
+
+#include <string>
+
+#include "platform/text.hpp"
+
+namespace {
+
+struct FamilyRow {
+    std::string_view keyword;
+    std::string_view secondKeyword;  // empty when one keyword is enough
+    int32_t iconIndex;
+};
+
+// The order is part of the result: "meta" is asked before "steam" although its picture came
+// last to the image list, so it has slot 6 while standing second here.
+constexpr FamilyRow familyRows[] = {
+    {"oculus", "", 0},
+    {"meta", "", 6},
+    {"steam", "", 1},
+    {"virtual", "desktop", 2},
+    {"mixed", "reality", 3},
+    {"vive", "", 4},
+    {"varjo", "", 5},
+};
+
+}  // namespace
+
+int32_t RuntimeFamilyIconIndex(std::string_view displayName) {
+    const std::string lower = LowerCase(displayName);
+    for (const FamilyRow& row : familyRows) {
+        if (!ContainsText(lower, row.keyword)) continue;
+        if (!row.secondKeyword.empty() && !ContainsText(lower, row.secondKeyword)) continue;
+        return row.iconIndex;
+    }
+    return -1;
+}

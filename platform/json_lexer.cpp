@@ -1,0 +1,263 @@
+#include "platform/json_lexer.hpp"
+
+#include "platform/errors.hpp"
+#include "platform/text.hpp"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsWordCharacter(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool EqualsIgnoringCase(std::string_view word, std::string_view lower) {
+    if (word.size() != lower.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+// An unpaired surrogate from a \u escape becomes U+FFFD, as the one UTF-16 conversion does.
+void FlushHighSurrogate(std::string& out, char16_t& pendingHigh) {
+    if (pendingHigh == 0) return;
+    out += Utf16ToUtf8(std::u16string(1, pendingHigh));
+    pendingHigh = 0;
+}
+
+}  // namespace
+
+size_t JsonLexer::CharLength(size_t at) const {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0xC2 || lead > 0xF4) return 1;
+    if (lead <= 0xDF) {
+        length = 2;
+    } else if (lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no encoded surrogates
+    } else {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    }
+    if (text.size() - at < length) return 1;
+    if (byte(1) < low || byte(1) > high) return 1;
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 1;
+    }
+    return length;
+}
+
+void JsonLexer::Advance() {
+    pos += CharLength(pos);
+    ++column;
+}
+
+bool JsonLexer::AtLineEnd() const { return pos >= text.size() || IsLineBreak(text[pos]); }
+
+void JsonLexer::SkipBlanks() {
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == ' ' || c == '\t') {
+            Advance();
+        } else if (IsLineBreak(c)) {
+            // CR LF is one break; a CR or an LF alone is one too.
+            pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+            ++line;
+            column = 0;
+        } else {
+            return;
+        }
+    }
+}
+
+void JsonLexer::InvalidCharacter() const {
+    throw EJsonParserError("Invalid character at line " + std::to_string(line) + ", pos " +
+                           std::to_string(column) + ": '" + std::string(text.substr(pos, CharLength(pos))) +
+                           "'");
+}
+
+void JsonLexer::StringExceedsLine() const {
+    throw EJsonParserError("string exceeds end of line " + std::to_string(line));
+}
+
+JsonToken JsonLexer::Next() {
+    if (afterNumber) {
+        // A number run straight into letters or into a second point or sign is malformed; the
+        // check waits until a token is asked for, so that nothing after the document is read.
+        afterNumber = false;
+        if (pos < text.size()) {
+            const char c = text[pos];
+            if (IsWordCharacter(c) || c == '.' || c == '+' || c == '-') InvalidCharacter();
+        }
+    }
+    SkipBlanks();
+    if (pos >= text.size()) {
+        JsonToken eof;
+        // A final line break ends the last line; it does not open another one.
+        eof.line = (!text.empty() && IsLineBreak(text.back())) ? line - 1 : line;
+        eof.offset = text.size();
+        return eof;
+    }
+    const char c = text[pos];
+    switch (c) {
+    case '{': return Symbol(JsonTokenKind::CurlyOpen);
+    case '}': return Symbol(JsonTokenKind::CurlyClose);
+    case '[': return Symbol(JsonTokenKind::SquareOpen);
+    case ']': return Symbol(JsonTokenKind::SquareClose);
+    case ',': return Symbol(JsonTokenKind::Comma);
+    case ':': return Symbol(JsonTokenKind::Colon);
+    case '"':
+    case '\'': return ScanString();
+    default: break;
+    }
+    if (c == '-' || c == '.' || IsDigit(c)) return ScanNumber();
+    if (IsLetter(c) || c == '_') return ScanWord();
+    InvalidCharacter();
+}
+
+JsonToken JsonLexer::Symbol(JsonTokenKind kind) {
+    JsonToken token;
+    token.kind = kind;
+    token.line = line;
+    token.offset = pos;
+    Advance();
+    token.column = column;
+    return token;
+}
+
+JsonToken JsonLexer::ScanString() {
+    JsonToken token;
+    token.kind = JsonTokenKind::String;
+    token.line = line;
+    token.offset = pos;
+    const char quote = text[pos];
+    Advance();
+    char16_t pendingHigh = 0;
+    for (;;) {
+        if (AtLineEnd()) StringExceedsLine();
+        const char c = text[pos];
+        if (c == quote) {
+            FlushHighSurrogate(token.text, pendingHigh);
+            Advance();
+            token.column = column;
+            return token;
+        }
+        if (c == '\\') {
+            Advance();
+            if (AtLineEnd()) StringExceedsLine();
+            ScanEscape(quote, token.text, pendingHigh);
+            continue;
+        }
+        // Any other character, control characters and bytes of no valid sequence included,
+        // is taken as it stands.
+        FlushHighSurrogate(token.text, pendingHigh);
+        const size_t length = CharLength(pos);
+        token.text.append(text.substr(pos, length));
+        Advance();
+    }
+}
+
+void JsonLexer::ScanEscape(char quote, std::string& out, char16_t& pendingHigh) {
+    const char e = text[pos];
+    if (e == 'u') {
+        Advance();
+        char16_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (AtLineEnd()) StringExceedsLine();
+            const int digit = HexValue(text[pos]);
+            if (digit < 0) InvalidCharacter();
+            unit = static_cast<char16_t>(unit * 16 + digit);
+            Advance();
+        }
+        if (pendingHigh != 0 && unit >= 0xDC00 && unit <= 0xDFFF) {
+            out += Utf16ToUtf8(std::u16string{pendingHigh, unit});
+            pendingHigh = 0;
+            return;
+        }
+        FlushHighSurrogate(out, pendingHigh);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            pendingHigh = unit;  // the low half may follow in the next escape
+        } else {
+            out += Utf16ToUtf8(std::u16string(1, unit));
+        }
+        return;
+    }
+    char replacement;
+    switch (e) {
+    case '"': replacement = '"'; break;
+    case '\\': replacement = '\\'; break;
+    case '/': replacement = '/'; break;
+    case 'b': replacement = '\b'; break;
+    case 'f': replacement = '\f'; break;
+    case 'n': replacement = '\n'; break;
+    case 'r': replacement = '\r'; break;
+    case 't': replacement = '\t'; break;
+    case '\'':
+        if (quote != '\'') InvalidCharacter();
+        replacement = '\'';
+        break;
+    default: InvalidCharacter();
+    }
+    FlushHighSurrogate(out, pendingHigh);
+    out += replacement;
+    Advance();
+}
+
+JsonToken JsonLexer::ScanNumber() {
+    // Only the shape is taken here: sign, digits, point, digits, exponent. Whether the text
+    // is a number at all ("-", ".", "1e") is the reader's question.
+    JsonToken token;
+    token.kind = JsonTokenKind::Number;
+    token.line = line;
+    token.offset = pos;
+    const auto skipDigits = [&] {
+        while (pos < text.size() && IsDigit(text[pos])) Advance();
+    };
+    if (text[pos] == '-') Advance();
+    skipDigits();
+    if (pos < text.size() && text[pos] == '.') {
+        Advance();
+        skipDigits();
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        Advance();
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) Advance();
+        skipDigits();
+    }
+    token.text = std::string(text.substr(token.offset, pos - token.offset));
+    token.column = column;
+    afterNumber = true;
+    return token;
+}
+
+JsonToken JsonLexer::ScanWord() {
+    JsonToken token;
+    token.line = line;
+    token.offset = pos;
+    while (pos < text.size() && IsWordCharacter(text[pos])) Advance();
+    token.text = std::string(text.substr(token.offset, pos - token.offset));
+    token.column = column;
+    if (EqualsIgnoringCase(token.text, "true")) {
+        token.kind = JsonTokenKind::True;
+    } else if (EqualsIgnoringCase(token.text, "false")) {
+        token.kind = JsonTokenKind::False;
+    } else if (EqualsIgnoringCase(token.text, "null")) {
+        token.kind = JsonTokenKind::Null;
+    } else {
+        token.kind = JsonTokenKind::Identifier;
+    }
+    return token;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A parsed JSON document. A value owns everything below it; members keep the order in which
+// the text gave them. Values are moved, never copied, and a value nested a million levels
+// deep is released without recursion.
+//
+//     std::optional<JsonValue> document = ReadJson(R"({"runtime": {"name": "Steam", "n": 7}})");
+//     document->Find("runtime.name")->ToText();  // "Steam"
+//     document->Find("runtime.n")->ToText();     // "7"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct JsonMember;
+
+enum class JsonKind { Null, Boolean, Integer, Real, String, Array, Object };
+
+class JsonValue {
+public:
+    using Elements = std::vector<JsonValue>;
+    using Members = std::vector<JsonMember>;
+
+    JsonValue();  // null
+    static JsonValue MakeBoolean(bool value);
+    // `digits` is an optional "-" and decimal digits, of any length; leading zeros are dropped
+    // and "-0" becomes "0": MakeInteger("-007").ToText() == "-7".
+    static JsonValue MakeInteger(std::string_view digits);
+    static JsonValue MakeReal(double value);
+    static JsonValue MakeString(std::string text);
+    static JsonValue MakeArray();
+    static JsonValue MakeObject();
+
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    JsonValue(const JsonValue&) = delete;
+    JsonValue& operator=(const JsonValue&) = delete;
+    ~JsonValue();
+
+    JsonKind Kind() const;
+
+    // The content of a value of the matching kind; asking a value of another kind for it is a
+    // programming error (std::bad_variant_access).
+    bool BooleanValue() const;
+    const std::string& IntegerDigits() const;  // exact, also beyond 64 bits
+    double RealValue() const;
+    const std::string& StringValue() const;
+    const Elements& ArrayElements() const;
+    const Members& ObjectMembers() const;
+
+    // Building: an element at the end of an array, a member at the end of an object. Names are
+    // not checked for repeats here; the reader does that.
+    void Append(JsonValue element);
+    void AddMember(std::string name, JsonValue value);
+
+    // The value of this object's member named exactly `name` (bytes, letter case included);
+    // nullptr when this is no object or has no such member.
+    const JsonValue* Member(std::string_view name) const;
+
+    // Follows a dotted path through nested objects: Find("runtime.name") is the member "name"
+    // of the object held by the member "runtime" of this object. nullptr when any step is no
+    // object or lacks the member, so a member whose own name holds a point is never found.
+    const JsonValue* Find(std::string_view dottedPath) const;
+
+    // The value as text: a string as it is; an integer in decimal with "-" before a negative
+    // one; a real number in exponent notation, the shortest digits that read back to the same
+    // double (1.5 -> "1.5E+00", 100.0 -> "1.0E+02", 2e-7 -> "2.0E-07"); "True" or "False".
+    // Raises EConvertError "Cannot convert data from Null value" (and "... from object
+    // value", "... from array value") for the kinds that have no text.
+    std::string ToText() const;
+
+private:
+    struct IntegerText {
+        std::string digits;
+    };
+    std::variant<std::monostate, bool, IntegerText, double, std::string, Elements, Members> data;
+
+    // Moves every child of this value to the end of `out`, leaving this value childless.
+    void TakeChildren(std::vector<JsonValue>& out);
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
+};
