@@ -34,19 +34,20 @@ void TLabel::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int)) {
     SetWindowPos(handle, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TComboBoxEx::TComboBoxEx(const Bounds& bounds, int itemHeight, std::vector<std::string> designItems)
+TComboBoxEx::TComboBoxEx(const Bounds& bounds, int itemHeight, std::span<const char* const> designItems)
     : TControl(bounds), itemHeight(itemHeight) {
-    for (auto& caption : designItems) items.push_back(Item{std::move(caption)});
+    for (const char* caption : designItems) items.push_back(Item{caption});
 }
 
 void TComboBoxEx::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int)) {
     // For a drop-down list the window's height is the closed field and the open list together.
     constexpr int visibleItems = 8;
     const int height = scale(bounds.height) + visibleItems * scale(itemHeight) + scale(2);
-    handle = CreateChild(WC_COMBOBOXEXW, "",
-                         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
-                             CBS_AUTOHSCROLL,
-                         bounds, height, parent, id, font, scale);
+    // The extended combo box keeps the item texts and draws the items itself, through an inner
+    // combo box that it makes owner-drawn with fixed-height items. It is not told
+    // CBS_OWNERDRAWFIXED or CBS_HASSTRINGS: Wine's then leaves every item blank.
+    handle = CreateChild(WC_COMBOBOXEXW, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, bounds,
+                         height, parent, id, font, scale);
     if (!handle) return;
     if (images) SendMessageW(handle, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images->Handle()));
     // The closed field keeps its designed height; the list's items are ItemHeight high, or the

@@ -182,6 +182,12 @@ TEST_F(Form1Test, HasTheDesignedFixedLayout) {
     // A non-editable drop-down list: no edit control to type into.
     EXPECT_EQ(SendMessageW(Combo(), CBEM_GETEDITCONTROL, 0, 0), 0);
     EXPECT_EQ(GetWindowLongPtrW(Combo(), GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWNLIST);
+    // The list itself is owner-drawn with fixed-height items.
+    const HWND inner = reinterpret_cast<HWND>(SendMessageW(Combo(), CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_NE(inner, nullptr);
+    const LONG_PTR innerStyle = GetWindowLongPtrW(inner, GWL_STYLE);
+    EXPECT_EQ(innerStyle & 3, CBS_DROPDOWNLIST);
+    EXPECT_TRUE(innerStyle & CBS_OWNERDRAWFIXED);
 }
 
 }  // namespace
