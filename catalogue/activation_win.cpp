@@ -1,5 +1,7 @@
 #include "catalogue/activation.hpp"
 
+#include <string>
+
 #include "catalogue/registry_keys.hpp"
 #include "catalogue/runtime_list.hpp"
 #include "platform/errors.hpp"
@@ -9,9 +11,10 @@
 void SetActiveOpenXR(int32_t index) {
     if (!IsRuntimeIndex(index)) return;
 
-    TRegistry registry;  // KEY_ALL_ACCESS: the value is rewritten in place
+    TRegistry registry;
     // Without administrator rights, or on a machine without the loader's key, the open fails.
-    // Saying nothing would tell the user the pick took effect when nothing changed.
+    // Returning quietly would leave the user believing the pick took effect. The key is not
+    // created either: a machine without it has no loader to read it.
     if (!registry.OpenKey(ActiveRuntimeKey, false)) {
         throw ERegistryException(std::string("Failed to open key \"") + ActiveRuntimeKey +
                                  "\" for writing: " +

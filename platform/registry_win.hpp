@@ -26,17 +26,19 @@ public:
     // that worked), for callers that must tell the user why a key did not open.
     LONG LastOpenError() const { return lastOpenError; }
 
-    // The string value `name` of the open key: "" when it is missing or holds 0 bytes;
-    // REG_EXPAND_SZ as stored, unexpanded; one terminating null dropped. Raises
-    // ERegistryException for another type or a failed data read.
+    // The string value `name` of the open key: "" when it is missing or holds 0 bytes (of any
+    // type); REG_SZ and REG_EXPAND_SZ as stored, unexpanded, one terminating null dropped.
+    // Raises ERegistryException "Invalid registry data type: \"<name>\"" for another type with
+    // data, "Failed to get data for value \"<name>\"" when the data read fails.
     std::string ReadString(const std::string& name);
 
     // Replaces `names` with the open key's value names in the registry's enumeration order;
-    // the unnamed default value gives "". Raises ERegistryException when enumerating fails.
+    // the unnamed default value gives "". Raises ERegistryException with the system's text for
+    // the error when enumerating fails.
     void GetValueNames(std::vector<std::string>& names);
 
     // Stores `value` as REG_EXPAND_SZ with one terminating null, replacing a value of any type.
-    // Raises ERegistryException when the write fails.
+    // Raises ERegistryException "Failed to set data for value \"<name>\"" when the write fails.
     void WriteExpandString(const std::string& name, const std::string& value);
 
 private:

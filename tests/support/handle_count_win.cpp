@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -29,9 +30,23 @@ struct HandleTable {
 
 using QuerySystemInformation = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
 
+// The first exception a process throws makes the C++ run time create a few handles of its own
+// (winpthreads' per-thread state), which would otherwise count against the code under test.
+void ThrowOnce() {
+    static const bool thrown = [] {
+        try {
+            throw std::runtime_error("warm-up");
+        } catch (const std::runtime_error&) {
+        }
+        return true;
+    }();
+    (void)thrown;
+}
+
 }  // namespace
 
 std::optional<std::size_t> OpenHandleCount() {
+    ThrowOnce();
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     if (ntdll == nullptr) return std::nullopt;
     const auto query = reinterpret_cast<QuerySystemInformation>(

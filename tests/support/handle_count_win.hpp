@@ -5,5 +5,6 @@
 #include <optional>
 
 // The count from the system's handle table; nullopt when the system does not list it.
-// (Wine's GetProcessHandleCount always reports 0, so the table is read instead.)
+// (Wine's GetProcessHandleCount always reports 0, so the table is read instead.) The handles
+// the C++ run time makes for a process's first exception are made before the first count.
 std::optional<std::size_t> OpenHandleCount();
