@@ -70,6 +70,13 @@ void TApplication::Run() {
     mainForm->Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Alt+F4 closes the form whichever control has the focus. Some combo boxes (Wine's)
+        // swallow every system key while focused, so it is not left to them.
+        if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4 && (HIWORD(message.lParam) & KF_ALTDOWN) &&
+            GetAncestor(message.hwnd, GA_ROOT) == mainForm->Handle()) {
+            PostMessageW(mainForm->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            continue;
+        }
         // Dialog-style keyboard handling: Tab between controls, arrow keys in the selector.
         if (IsDialogMessageW(mainForm->Handle(), &message)) continue;
         TranslateMessage(&message);
