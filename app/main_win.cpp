@@ -12,6 +12,7 @@
 #include "platform/modules.hpp"
 #include "platform/process_exit_win.hpp"
 #include "platform/wide_win.hpp"
+#include "ui/appearance_win.hpp"
 #include "ui/form1_win.hpp"
 
 namespace {
@@ -39,9 +40,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const CommandLineArguments arguments = MakeArguments(CommandLineText(), ModuleFileName());
 
     // The modules, in their order; they finalise in reverse, so RuntimeList goes first and the
-    // application object, which owns the window, last.
+    // application object, which owns the window, last. The program's own module comes last:
+    // its look must be chosen before the first window exists.
     InitializeModule(nullptr, [] { Application.Finalize(); });
-    InitializeModule(nullptr, [] { TAvailableRuntimes().swap(RuntimeList); });
+    InitializeModule(ApplyAppearance, [] { TAvailableRuntimes().swap(RuntimeList); });
 
     Application.RequireDerivedFormResource = true;
     Application.Scaled = true;
