@@ -30,7 +30,9 @@ std::string ReadFileBytes(const std::string& path) {
     // open fails with a sharing violation while a writer has the file open.
     UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw EFileOpenError("Unable to open file \"" + path + "\": " + SystemErrorText(GetLastError()));
+    if (!file) {
+        throw EFileOpenError("Unable to open file \"" + path + "\": " + SystemErrorText(GetLastError()));
+    }
 
     std::string bytes;
     char buffer[64 * 1024];

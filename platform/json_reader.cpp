@@ -79,7 +79,8 @@ JsonValue NumberValue(const JsonToken& token) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     if (result.ec == std::errc::result_out_of_range) {
-        const long long magnitude = integerDigits > 0 ? integerDigits - 1 + exponent : exponent - fractionZeros - 1;
+        const long long magnitude =
+            integerDigits > 0 ? integerDigits - 1 + exponent : exponent - fractionZeros - 1;
         if (magnitude >= 0) notANumber();
         value = negative ? -0.0 : 0.0;
     } else if (result.ec != std::errc() || result.ptr != end) {
@@ -160,7 +161,9 @@ void ReadMemberName(JsonLexer& lexer, JsonToken& token, OpenContainers& open) {
     }
     open.SetPendingName(std::move(token.text));
     token = lexer.Next();
-    if (token.kind != JsonTokenKind::Colon) Fail(token, "Expected colon (:), got token \"" + TokenText(token) + "\".");
+    if (token.kind != JsonTokenKind::Colon) {
+        Fail(token, "Expected colon (:), got token \"" + TokenText(token) + "\".");
+    }
     token = lexer.Next();
 }
 
@@ -211,7 +214,9 @@ std::optional<JsonValue> ReadJson(std::string_view text) {
             if (token.kind == JsonTokenKind::Comma) {
                 token = lexer.Next();
                 if (open.InnermostIsObject()) {
-                    if (token.kind == JsonTokenKind::CurlyClose) Fail(token, "Unexpected token (}) encountered.");
+                    if (token.kind == JsonTokenKind::CurlyClose) {
+                        Fail(token, "Unexpected token (}) encountered.");
+                    }
                     ReadMemberName(lexer, token, open);
                 }
                 break;  // a "]" straight after the comma fails as a value
@@ -219,7 +224,8 @@ std::optional<JsonValue> ReadJson(std::string_view text) {
             const JsonTokenKind closing =
                 open.InnermostIsObject() ? JsonTokenKind::CurlyClose : JsonTokenKind::SquareClose;
             if (token.kind != closing) {
-                Fail(token, "Expected comma (,) or square bracket (]), got token \"" + TokenText(token) + "\".");
+                Fail(token,
+                     "Expected comma (,) or square bracket (]), got token \"" + TokenText(token) + "\".");
             }
             value = open.Close();
         }

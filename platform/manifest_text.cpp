@@ -5,7 +5,9 @@
 
 namespace {
 
-bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+    return bytes.substr(0, mark.size()) == mark;
+}
 
 std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
     std::u16string units;

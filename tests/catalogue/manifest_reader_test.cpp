@@ -92,7 +92,7 @@ TEST_F(ManifestReader, AppendsTheRecordWithItsFields) {
 }
 
 TEST_F(ManifestReader, ReadsEveryEncodingAlike) {
-    const std::string name = "\xC3\x9C" "ber Steam \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";  // Über Steam 日本 😀
+    const std::string name = "Über Steam 日本 😀";
     const std::string json = Manifest(name, "./bin/runtime.dll");
     const struct {
         const char* label;
@@ -207,9 +207,9 @@ TEST_F(ManifestReader, TurnsNonStringNamesIntoText) {
     };
     for (const auto& c : cases) {
         RuntimeList.clear();
-        AddRuntimeFromManifest(
-            WriteRuntime(std::string(R"({"runtime": {"name": )") + c.name + R"(, "library_path": "bin/runtime.dll"}})"),
-            "");
+        AddRuntimeFromManifest(WriteRuntime(std::string(R"({"runtime": {"name": )") + c.name +
+                                            R"(, "library_path": "bin/runtime.dll"}})"),
+                               "");
         EXPECT_EQ(OnlyRecord().Name, c.text) << c.name;
         EXPECT_EQ(OnlyRecord().IconIndex, c.iconIndex) << c.name;
     }

@@ -32,7 +32,7 @@ private:
 TEST(FileExists, TrueOnlyForExistingFiles) {
     const TempDir dir;
     const std::string file = dir.Write("m.json", "{}");
-    const std::string unicode = dir.Write("\xC3\x9C" "n\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC/r\xC3\xA9.json", "{}");
+    const std::string unicode = dir.Write("Ünï 日本/ré.json", "{}");
     dir.Write("sub/inner.txt", "x");
     const struct {
         std::string path;

@@ -16,13 +16,19 @@ std::string Render(const JsonValue& value) {
     case JsonKind::String: return "\"" + value.StringValue() + "\"";
     case JsonKind::Array: {
         std::string out = "[";
-        for (const JsonValue& element : value.ArrayElements()) out += (out.size() > 1 ? "," : "") + Render(element);
+        for (const JsonValue& element : value.ArrayElements()) {
+            if (out.size() > 1) out += ',';
+            out += Render(element);
+        }
         return out + "]";
     }
     case JsonKind::Object: {
         std::string out = "{";
         for (const JsonMember& member : value.ObjectMembers()) {
-            out += (out.size() > 1 ? "," : "") + member.name + ":" + Render(member.value);
+            if (out.size() > 1) out += ',';
+            out += member.name;
+            out += ':';
+            out += Render(member.value);
         }
         return out + "}";
     }
@@ -179,10 +185,13 @@ TEST(ReadJson, RejectsWithExactMessages) {
         {R"({"a")", "Error at line 1, Pos 0: Expected colon (:), got token \"EOF\"."},
         {"{a null}", "Error at line 1, Pos 7: Expected colon (:), got token \"Null\"."},
         // Between elements and members.
-        {R"({"a": 1 "b": 2})", "Error at line 1, Pos 11: Expected comma (,) or square bracket (]), got token \"b\"."},
+        {R"({"a": 1 "b": 2})",
+         "Error at line 1, Pos 11: Expected comma (,) or square bracket (]), got token \"b\"."},
         {"[1 2]", "Error at line 1, Pos 4: Expected comma (,) or square bracket (]), got token \"2\"."},
-        {R"({"a": true false})", "Error at line 1, Pos 16: Expected comma (,) or square bracket (]), got token \"False\"."},
-        {R"({"a": [1, 2)", "Error at line 1, Pos 0: Expected comma (,) or square bracket (]), got token \"EOF\"."},
+        {R"({"a": true false})",
+         "Error at line 1, Pos 16: Expected comma (,) or square bracket (]), got token \"False\"."},
+        {R"({"a": [1, 2)",
+         "Error at line 1, Pos 0: Expected comma (,) or square bracket (]), got token \"EOF\"."},
         {"[1}", "Error at line 1, Pos 3: Expected comma (,) or square bracket (]), got token \"}\"."},
         {R"({"a": 1])", "Error at line 1, Pos 8: Expected comma (,) or square bracket (]), got token \"]\"."},
         {"[{}{}]", "Error at line 1, Pos 4: Expected comma (,) or square bracket (]), got token \"{\"."},

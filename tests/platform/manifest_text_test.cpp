@@ -29,7 +29,9 @@ TEST(DecodeManifestText, DropsTheMarkAndConvertsUtf16) {
         {std::string("\xFE\xFF\0", 3), "\xEF\xBF\xBD\r\n"},
         {"\xFF\xFE\xFF\xFE", "\xEF\xBB\xBF\r\n"},  // only the first mark is one; the next is U+FEFF
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeManifestText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeManifestText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+    }
 }
 
 TEST(DecodeManifestText, TakesUnmarkedBytesAsTheyAre) {
@@ -40,7 +42,9 @@ TEST(DecodeManifestText, TakesUnmarkedBytesAsTheyAre) {
         {std::string("a\0b", 3), std::string("a\0b\r\n", 5)},
         {"\xFE", "\xFE\r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeManifestText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeManifestText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+    }
 }
 
 TEST(DecodeManifestText, EndsEveryLineWithCrLf) {
@@ -56,7 +60,9 @@ TEST(DecodeManifestText, EndsEveryLineWithCrLf) {
         {"\xEF\xBB\xBF\n", "\r\n"},
         {" ", " \r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeManifestText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeManifestText(c.bytes), c.text) << ::testing::PrintToString(c.bytes);
+    }
 }
 
 TEST(ReadManifestText, ReadsAndDecodesAFile) {
