@@ -54,8 +54,8 @@ const FakeRuntime notFollowed[] = {
     // The loader looks for a bare file name on the DLL search path, not in the manifest's folder.
     {"delta", "Fake Delta", "Fake Delta", "", LibraryPath::Bare, true,
      "Failed to open dynamic library fake_runtime_delta.dll"},
-    // "Laufzeit Écho 日本": the loader tests the manifest's path through the ANSI code page and
-    // finds no file there.
+    // "Laufzeit Écho 日本": the loader hands the manifest's UTF-8 path to std::filesystem as
+    // narrow text, which MinGW's library reads in the ANSI code page, so no file is there.
     {"echo", "Fake Echo", "Laufzeit \xC3\x89" "cho \xE6\x97\xA5\xE6\x9C\xAC", "", LibraryPath::DotRelative, true,
      "failed to find active runtime file in registry"},
     // The loader rejects a manifest without its format version; Tolvane never reads it.
