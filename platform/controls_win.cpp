@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/dark_style_win.hpp"
 #include "platform/image_list_win.hpp"
 #include "platform/wide_win.hpp"
 
@@ -50,6 +51,8 @@ void TComboBoxEx::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int
                          height, parent, id, font, scale);
     if (!handle) return;
     if (images) SendMessageW(handle, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images->Handle()));
+    // The control paints its items in the system's colours, which stay light in dark mode.
+    if (DarkStyleActive()) SetWindowSubclass(handle, DarkDrawingProc, 1, reinterpret_cast<DWORD_PTR>(this));
     // The closed field keeps its designed height; the list's items are ItemHeight high, or the
     // text's height where that is more.
     SendMessageW(handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scale(bounds.height) - scale(6));
@@ -100,4 +103,49 @@ void TComboBoxEx::SetItemIndex(int index) {
 
 void TComboBoxEx::Command(WORD notification) {
     if (notification == CBN_SELCHANGE && OnChange) OnChange();
+}
+
+LRESULT CALLBACK TComboBoxEx::DarkDrawingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                              DWORD_PTR self) {
+    if (message == WM_DRAWITEM) {
+        reinterpret_cast<const TComboBoxEx*>(self)->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, DarkDrawingProc, id);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TComboBoxEx::DrawItem(const DRAWITEMSTRUCT& draw) const {
+    const ColourScheme& scheme = ActiveColourScheme();
+    const bool selected = draw.itemState & ODS_SELECTED;
+    const bool closedField = draw.itemState & ODS_COMBOBOXEDIT;
+    const COLORREF background = selected ? scheme.highlight : (closedField ? scheme.controlFace : scheme.listBackground);
+    const COLORREF text = selected ? scheme.highlightText : (closedField ? scheme.controlText : scheme.listText);
+
+    RECT area = draw.rcItem;
+    SetBkColor(draw.hDC, background);
+    ExtTextOutW(draw.hDC, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+    if (draw.itemID == static_cast<UINT>(-1) || draw.itemID >= items.size()) return;  // nothing selected
+    const Item& item = items[draw.itemID];
+
+    // The picture after a small margin, centred; the caption after the picture's width, also
+    // where there is no picture, so that all captions line up.
+    constexpr int margin = 2;
+    int left = area.left + margin;
+    if (images) {
+        int width = 0, height = 0;
+        ImageList_GetIconSize(images->Handle(), &width, &height);
+        if (item.imageIndex >= 0) {
+            ImageList_Draw(images->Handle(), item.imageIndex, draw.hDC, left,
+                           area.top + (area.bottom - area.top - height) / 2, ILD_TRANSPARENT);
+        }
+        left += width + 2 * margin;
+    }
+    const std::wstring caption = Widen(item.caption);
+    RECT textArea{left, area.top, area.right - margin, area.bottom};
+    SetTextColor(draw.hDC, text);
+    SetBkMode(draw.hDC, TRANSPARENT);
+    DrawTextW(draw.hDC, caption.c_str(), static_cast<int>(caption.size()), &textArea,
+              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    if ((draw.itemState & ODS_FOCUS) && !(draw.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(draw.hDC, &area);
 }

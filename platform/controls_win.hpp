@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
         void* data = nullptr;
     };
 
-    TComboBoxEx(const Bounds& bounds, int itemHeight, std::vector<std::string> designItems);
+    TComboBoxEx(const Bounds& bounds, int itemHeight, std::span<const char* const> designItems);
     void CreateNative(HWND parent, int id, HFONT font, int (*scale)(int)) override;
     void Command(WORD notification) override;
 
@@ -82,6 +83,9 @@ public:
 
 private:
     void InsertNative(int index, const Item& item);
+    void DrawItem(const DRAWITEMSTRUCT& draw) const;
+    static LRESULT CALLBACK DarkDrawingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                            DWORD_PTR self);
 
     int itemHeight;
     std::vector<Item> items;

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include "catalogue/runtime_list.hpp"
+#include "platform/dark_style_win.hpp"
 #include "platform/wide_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/scratch_registry_win.hpp"
@@ -188,6 +189,55 @@ TEST_F(Form1Test, HasTheDesignedFixedLayout) {
     const LONG_PTR innerStyle = GetWindowLongPtrW(inner, GWL_STYLE);
     EXPECT_EQ(innerStyle & 3, CBS_DROPDOWNLIST);
     EXPECT_TRUE(innerStyle & CBS_OWNERDRAWFIXED);
+}
+
+}  // namespace
+
+namespace {
+
+// Paints one item of the selector as Windows asks the control to, into a bitmap, and returns
+// the colour at `probe`.
+COLORREF PaintItem(HWND combo, UINT item, UINT state, POINT probe) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_COMBOBOX;
+    draw.itemID = item;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = state;
+    draw.hwndItem = combo;
+    draw.hDC = dc;
+    draw.rcItem = {0, 0, 200, 20};
+    SendMessageW(combo, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    const COLORREF colour = GetPixel(dc, probe.x, probe.y);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return colour;
+}
+
+TEST_F(Form1Test, InTheDarkSchemeTheSelectorPaintsItsItemsInTheSchemesColours) {
+    Register({"Monado"});
+    ASSERT_TRUE(StartDarkStyle(DefaultDarkScheme));
+    Create();
+    struct StopAtEnd {
+        ~StopAtEnd() { StopDarkStyle(); }
+    } stop;
+    const POINT corner{199, 0};
+    EXPECT_EQ(PaintItem(Combo(), 0, 0, corner), DefaultDarkScheme.listBackground);
+    EXPECT_EQ(PaintItem(Combo(), 0, ODS_SELECTED, corner), DefaultDarkScheme.highlight);
+    EXPECT_EQ(PaintItem(Combo(), static_cast<UINT>(-1), ODS_COMBOBOXEDIT, corner), DefaultDarkScheme.controlFace);
+    // The caption is drawn in the scheme's text colour somewhere along the item.
+    bool textFound = false;
+    for (int x = 20; x < 120 && !textFound; ++x) {
+        for (int y = 4; y < 16 && !textFound; ++y) {
+            textFound = PaintItem(Combo(), 0, 0, {x, y}) == DefaultDarkScheme.listText;
+        }
+    }
+    EXPECT_TRUE(textFound);
 }
 
 }  // namespace
