@@ -9,6 +9,7 @@
 #include "catalogue/runtime_list.hpp"
 #include "platform/errors.hpp"
 #include "platform/text.hpp"
+#include "tests/support/current_directory.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -44,15 +45,6 @@ std::string SwapSlashes(std::string path) {
     for (char& c : path) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
     return path;
 }
-
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const fs::path& path) : previous(fs::current_path()) { fs::current_path(path); }
-    ~CurrentDirectory() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 class ManifestReader : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/errors.hpp"
+#include "tests/support/current_directory.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -19,15 +20,6 @@ std::string WithBackslashes(std::string path) {
 }
 
 fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const fs::path& path) : previous(fs::current_path()) { fs::current_path(path); }
-    ~CurrentDirectory() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 TEST(FileExists, TrueOnlyForExistingFiles) {
     const TempDir dir;
