@@ -56,7 +56,25 @@ MachineOpenXrKeys::~MachineOpenXrKeys() {
     RegDeleteTreeW(HKEY_CURRENT_USER, backup.c_str());
 }
 
-void MachineOpenXrKeys::RemoveKeys() const { RegDeleteTreeW(HKEY_LOCAL_MACHINE, openXrRoot); }
+void MachineOpenXrKeys::RemoveKeys() const {
+    // A key left read-only would refuse the deletion; give it back to everyone first.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, openXrKey, 0, WRITE_DAC, &key) == ERROR_SUCCESS) {
+        SetEveryoneAccess(key, KEY_ALL_ACCESS);
+        RegCloseKey(key);
+    }
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, openXrRoot);
+}
+
+void MachineOpenXrKeys::DenyWriting() const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, openXrKey, 0, WRITE_DAC, &key) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot open the OpenXR key to restrict it");
+    }
+    const LONG result = SetEveryoneAccess(key, KEY_READ | DELETE | WRITE_DAC);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) throw std::runtime_error("cannot restrict the OpenXR key");
+}
 
 bool MachineOpenXrKeys::KeyExists() const { return Exists(HKEY_LOCAL_MACHINE, openXrKey); }
 

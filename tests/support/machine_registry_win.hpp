@@ -24,6 +24,8 @@ public:
     // "ActiveRuntime" as stored; nullopt when it or its key is missing.
     std::optional<RawValue> Active() const;
     bool KeyExists() const;
+    // Leaves everyone only reading the OpenXR key, so opening it for writing is denied.
+    void DenyWriting() const;
     void RemoveKeys() const;
 
 private:

@@ -16,6 +16,8 @@ void Check(LONG result, const char* what) {
 }
 
 // Everyone gets exactly `allowed`, and no inherited entry adds to it.
+}  // namespace
+
 LONG SetEveryoneAccess(HKEY key, DWORD allowed) {
     unsigned char sid[SECURITY_MAX_SID_SIZE];
     DWORD sidSize = sizeof sid;
@@ -31,8 +33,6 @@ LONG SetEveryoneAccess(HKEY key, DWORD allowed) {
     return RegSetKeySecurity(key, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                              &descriptor);
 }
-
-}  // namespace
 
 std::vector<unsigned char> Utf16Bytes(const std::string& text, bool terminated) {
     std::wstring units = Widen(text);

@@ -61,5 +61,8 @@ private:
     mutable std::vector<std::string> restricted;  // paths whose permissions clean-up restores
 };
 
+// Replaces the key's permissions with one entry: everyone may do `allowed`. A Win32 error code.
+LONG SetEveryoneAccess(HKEY key, DWORD allowed);
+
 // UTF-16LE bytes of `text` followed by one null unit: what a string value holds on disk.
 std::vector<unsigned char> Utf16Bytes(const std::string& text, bool terminated = true);
