@@ -11,7 +11,7 @@
 #include "platform/unique_handle_win.hpp"
 
 struct FormProperties {
-    std::string caption;
+    const char* caption = "";
     int left = 0, top = 0;  // the design position; showing centres the form instead
     int clientWidth = 0, clientHeight = 0;
 };
