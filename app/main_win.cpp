@@ -9,23 +9,13 @@
 #include "catalogue/runtime_list.hpp"
 #include "platform/application_win.hpp"
 #include "platform/console_streams_win.hpp"
+#include "platform/module_path_win.hpp"
 #include "platform/modules.hpp"
 #include "platform/process_exit_win.hpp"
-#include "platform/wide_win.hpp"
 #include "ui/appearance_win.hpp"
 #include "ui/form1_win.hpp"
 
 namespace {
-
-std::string ModuleFileName() {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length;
-    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) >= path.size()) {
-        path.resize(path.size() * 2);
-    }
-    path.resize(length);
-    return Narrow(path);
-}
 
 std::u16string CommandLineText() {
     const std::wstring_view line = GetCommandLineW();

@@ -8,8 +8,8 @@
 #include "platform/error_report_text.hpp"
 #include "platform/errors.hpp"
 #include "platform/form_win.hpp"
+#include "platform/module_path_win.hpp"
 #include "platform/process_exit_win.hpp"
-#include "platform/wide_win.hpp"
 
 TApplication Application;
 
@@ -22,18 +22,6 @@ std::string MessageOf(std::exception_ptr error) {
         return e.what();
     } catch (...) {
         return "Unknown error";
-    }
-}
-
-std::string ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return Narrow(path);
-        }
-        path.resize(path.size() * 2);
     }
 }
 
@@ -88,7 +76,7 @@ void TApplication::HandleException(std::exception_ptr error) {
     const HWND owner = MainForm() && MainForm()->HandleAllocated() && IsWindowVisible(MainForm()->Handle())
                            ? MainForm()->Handle()
                            : nullptr;
-    const ErrorChoice choice = ShowErrorReport(owner, ReportCaption(ExecutablePath()), ErrorReportText(MessageOf(error)));
+    const ErrorChoice choice = ShowErrorReport(owner, ReportCaption(ModuleFileName()), ErrorReportText(MessageOf(error)));
     // Ending on Abort is a failure the caller of the program must be able to see.
     if (choice == ErrorChoice::Abort) EndProcess(1);
 }
