@@ -1,11 +1,17 @@
 # The two commands of the README. Everything else lives in scripts/.
-.PHONY: run test build
+.PHONY: run test build fuzz
+
+FUZZ_SECONDS ?= 60
 
 run:
 	@scripts/run-demo
 
 test:
 	@scripts/test
+
+# Every libFuzzer target for FUZZ_SECONDS seconds: make fuzz FUZZ_SECONDS=600
+fuzz:
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz
 
 build:
 	@scripts/install-deps
