@@ -10,6 +10,7 @@ app=$2
 fakes=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 source "$here/scripts/wine-env"
+source "$here/tests/support/x_input.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run it through scripts/test)"; exit 1; }
 
 key='HKLM\Software\Khronos\OpenXR\1'
@@ -43,23 +44,10 @@ reached() { wine "$app" 2>&1 | tr -d '\r' | tail -1; }
 
 wine "$exe" &
 tolvane=$!
-window=
-for _ in $(seq 150); do
-  window=$(xdotool search --onlyvisible --name '^Tolvane$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
-sleep 0.5
+window=$(wait_for_tolvane_window) || { echo "FAIL: the window did not appear"; kill $tolvane; exit 1; }
 
-# Open the selector with the mouse (its middle lies 35 pixels below the client's top at 96 DPI),
-# step down two entries, confirm.
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 120 35 click 1
-sleep 0.5
-xdotool key Down
-sleep 0.3
-xdotool key Down Return
-sleep 1
+# Open the selector, step down two entries, confirm.
+pick_entries_down "$window" 2
 
 got=$(reached)
 if [ "$got" = "Fake Charlie" ]; then
