@@ -26,6 +26,21 @@ bool EqualsIgnoringCase(std::string_view word, std::string_view lower) {
     return true;
 }
 
+// The bytes that end a run of string characters taken as they stand: a line break, the
+// backslash and the string's own quote; index 0 for double quotes, 1 for single ones.
+struct StringStops {
+    bool stops[2][256] = {};
+    constexpr StringStops() {
+        for (bool* row : {stops[0], stops[1]}) {
+            row[static_cast<unsigned char>('\\')] = row[static_cast<unsigned char>('\r')] = true;
+            row[static_cast<unsigned char>('\n')] = true;
+        }
+        stops[0][static_cast<unsigned char>('"')] = true;
+        stops[1][static_cast<unsigned char>('\'')] = true;
+    }
+};
+constexpr StringStops stringStops;
+
 // An unpaired surrogate from a \u escape becomes U+FFFD, as the one UTF-16 conversion does.
 void FlushHighSurrogate(std::string& out, char16_t& pendingHigh) {
     if (pendingHigh == 0) return;
@@ -60,23 +75,31 @@ size_t JsonLexer::CharLength(size_t at) const {
     return length;
 }
 
-void JsonLexer::Advance() {
-    pos += CharLength(pos);
-    ++column;
+// Every offset the lexer stops at lies on a character boundary counted from the line's start:
+// a stop is always at an ASCII byte or just past one, and no multi-byte sequence holds one.
+int64_t JsonLexer::CharactersBetween(size_t from, size_t to) const {
+    int64_t count = 0;
+    for (; from < to; from += CharLength(from)) ++count;
+    return count;
+}
+
+int64_t JsonLexer::Column(const JsonToken& of) const {
+    return of.kind == JsonTokenKind::Eof ? 0 : CharactersBetween(of.lineStart, of.end);
 }
 
 bool JsonLexer::AtLineEnd() const { return pos >= text.size() || IsLineBreak(text[pos]); }
 
 void JsonLexer::SkipBlanks() {
-    while (pos < text.size()) {
+    const size_t size = text.size();
+    while (pos < size) {
         const char c = text[pos];
         if (c == ' ' || c == '\t') {
-            Advance();
+            ++pos;
         } else if (IsLineBreak(c)) {
             // CR LF is one break; a CR or an LF alone is one too.
-            pos += (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+            pos += (c == '\r' && pos + 1 < size && text[pos + 1] == '\n') ? 2 : 1;
             ++line;
-            column = 0;
+            lineStart = pos;
         } else {
             return;
         }
@@ -85,15 +108,15 @@ void JsonLexer::SkipBlanks() {
 
 void JsonLexer::InvalidCharacter() const {
     throw EJsonParserError("Invalid character at line " + std::to_string(line) + ", pos " +
-                           std::to_string(column) + ": '" + std::string(text.substr(pos, CharLength(pos))) +
-                           "'");
+                           std::to_string(CharactersBetween(lineStart, pos)) + ": '" +
+                           std::string(text.substr(pos, CharLength(pos))) + "'");
 }
 
 void JsonLexer::StringExceedsLine() const {
     throw EJsonParserError("string exceeds end of line " + std::to_string(line));
 }
 
-JsonToken JsonLexer::Next() {
+JsonToken& JsonLexer::Next() {
     if (afterNumber) {
         // A number run straight into letters or into a second point or sign is malformed; the
         // check waits until a token is asked for, so that nothing after the document is read.
@@ -104,12 +127,16 @@ JsonToken JsonLexer::Next() {
         }
     }
     SkipBlanks();
+    token.line = line;
+    token.lineStart = lineStart;
+    token.offset = pos;
     if (pos >= text.size()) {
-        JsonToken eof;
+        token.kind = JsonTokenKind::Eof;
+        token.text.clear();
         // A final line break ends the last line; it does not open another one.
-        eof.line = (!text.empty() && IsLineBreak(text.back())) ? line - 1 : line;
-        eof.offset = text.size();
-        return eof;
+        if (!text.empty() && IsLineBreak(text.back())) --token.line;
+        token.end = text.size();
+        return token;
     }
     const char c = text[pos];
     switch (c) {
@@ -120,67 +147,66 @@ JsonToken JsonLexer::Next() {
     case ',': return Symbol(JsonTokenKind::Comma);
     case ':': return Symbol(JsonTokenKind::Colon);
     case '"':
-    case '\'': return ScanString();
+    case '\'': ScanString(); return token;
     default: break;
     }
-    if (c == '-' || c == '.' || IsDigit(c)) return ScanNumber();
-    if (IsLetter(c) || c == '_') return ScanWord();
+    if (c == '-' || c == '.' || IsDigit(c)) {
+        ScanNumber();
+        return token;
+    }
+    if (IsLetter(c) || c == '_') {
+        ScanWord();
+        return token;
+    }
     InvalidCharacter();
 }
 
-JsonToken JsonLexer::Symbol(JsonTokenKind kind) {
-    JsonToken token;
+JsonToken& JsonLexer::Symbol(JsonTokenKind kind) {
     token.kind = kind;
-    token.line = line;
-    token.offset = pos;
-    Advance();
-    token.column = column;
+    token.text.clear();
+    token.end = ++pos;
     return token;
 }
 
-JsonToken JsonLexer::ScanString() {
-    JsonToken token;
+void JsonLexer::ScanString() {
     token.kind = JsonTokenKind::String;
-    token.line = line;
-    token.offset = pos;
-    const char quote = text[pos];
-    Advance();
+    token.text.clear();
+    const char quote = text[pos++];
+    const bool* stops = stringStops.stops[quote == '"' ? 0 : 1];
+    const size_t size = text.size();
     char16_t pendingHigh = 0;
     for (;;) {
-        if (AtLineEnd()) StringExceedsLine();
-        const char c = text[pos];
-        if (c == quote) {
+        // Any character but the stops, control characters and bytes of no valid sequence
+        // included, is taken as it stands; a whole run of them at once.
+        const size_t run = pos;
+        while (pos < size && !stops[static_cast<unsigned char>(text[pos])]) ++pos;
+        if (pos > run) {
             FlushHighSurrogate(token.text, pendingHigh);
-            Advance();
-            token.column = column;
-            return token;
+            token.text.append(text.data() + run, pos - run);
         }
-        if (c == '\\') {
-            Advance();
-            if (AtLineEnd()) StringExceedsLine();
-            ScanEscape(quote, token.text, pendingHigh);
-            continue;
+        if (AtLineEnd()) StringExceedsLine();
+        if (text[pos] == quote) {
+            FlushHighSurrogate(token.text, pendingHigh);
+            token.end = ++pos;
+            return;
         }
-        // Any other character, control characters and bytes of no valid sequence included,
-        // is taken as it stands.
-        FlushHighSurrogate(token.text, pendingHigh);
-        const size_t length = CharLength(pos);
-        token.text.append(text.substr(pos, length));
-        Advance();
+        ++pos;  // the backslash
+        if (AtLineEnd()) StringExceedsLine();
+        ScanEscape(quote, token.text, pendingHigh);
     }
 }
 
 void JsonLexer::ScanEscape(char quote, std::string& out, char16_t& pendingHigh) {
     const char e = text[pos];
     if (e == 'u') {
-        Advance();
+        ++pos;
         char16_t unit = 0;
         for (int i = 0; i < 4; ++i) {
             if (AtLineEnd()) StringExceedsLine();
             const int digit = HexValue(text[pos]);
             if (digit < 0) InvalidCharacter();
             unit = static_cast<char16_t>(unit * 16 + digit);
-            Advance();
+            ++pos;
         }
         if (pendingHigh != 0 && unit >= 0xDC00 && unit <= 0xDFFF) {
             out += Utf16ToUtf8(std::u16string{pendingHigh, unit});
@@ -213,43 +239,37 @@ void JsonLexer::ScanEscape(char quote, std::string& out, char16_t& pendingHigh) 
     }
     FlushHighSurrogate(out, pendingHigh);
     out += replacement;
-    Advance();
+    ++pos;
 }
 
-JsonToken JsonLexer::ScanNumber() {
+void JsonLexer::ScanNumber() {
     // Only the shape is taken here: sign, digits, point, digits, exponent. Whether the text
     // is a number at all ("-", ".", "1e") is the reader's question.
-    JsonToken token;
     token.kind = JsonTokenKind::Number;
-    token.line = line;
-    token.offset = pos;
+    const size_t size = text.size();
     const auto skipDigits = [&] {
-        while (pos < text.size() && IsDigit(text[pos])) Advance();
+        while (pos < size && IsDigit(text[pos])) ++pos;
     };
-    if (text[pos] == '-') Advance();
+    if (text[pos] == '-') ++pos;
     skipDigits();
-    if (pos < text.size() && text[pos] == '.') {
-        Advance();
+    if (pos < size && text[pos] == '.') {
+        ++pos;
         skipDigits();
     }
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        Advance();
-        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) Advance();
+    if (pos < size && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < size && (text[pos] == '+' || text[pos] == '-')) ++pos;
         skipDigits();
     }
-    token.text = std::string(text.substr(token.offset, pos - token.offset));
-    token.column = column;
+    token.text.assign(text.data() + token.offset, pos - token.offset);
+    token.end = pos;
     afterNumber = true;
-    return token;
 }
 
-JsonToken JsonLexer::ScanWord() {
-    JsonToken token;
-    token.line = line;
-    token.offset = pos;
-    while (pos < text.size() && IsWordCharacter(text[pos])) Advance();
-    token.text = std::string(text.substr(token.offset, pos - token.offset));
-    token.column = column;
+void JsonLexer::ScanWord() {
+    while (pos < text.size() && IsWordCharacter(text[pos])) ++pos;
+    token.text.assign(text.data() + token.offset, pos - token.offset);
+    token.end = pos;
     if (EqualsIgnoringCase(token.text, "true")) {
         token.kind = JsonTokenKind::True;
     } else if (EqualsIgnoringCase(token.text, "false")) {
@@ -259,5 +279,4 @@ JsonToken JsonLexer::ScanWord() {
     } else {
         token.kind = JsonTokenKind::Identifier;
     }
-    return token;
 }

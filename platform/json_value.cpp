@@ -2,39 +2,61 @@
 
 #include <charconv>
 #include <utility>
+#include <variant>
 
 #include "platform/errors.hpp"
 
-JsonValue::JsonValue() = default;
-JsonValue::JsonValue(JsonValue&& other) noexcept = default;
-JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+JsonValue::~JsonValue() { Release(); }
 
-JsonValue::~JsonValue() {
-    // A recursive release of a deeply nested document would overflow the stack: the subtree
-    // is flattened into one list instead, and each value leaves it without children.
-    if (!std::holds_alternative<Elements>(data) && !std::holds_alternative<Members>(data)) return;
-    std::vector<JsonValue> pending;
-    TakeChildren(pending);
+void JsonValue::ReleaseOwned() noexcept {
+    const Storage owned = storage;
+    storage = Storage::Null;
+    switch (owned) {
+    case Storage::BigInteger:
+    case Storage::String: delete payload.text; return;
+    case Storage::Array:
+    case Storage::Object: break;
+    default: return;
+    }
+    // A recursive release of a deeply nested document would overflow the stack: every nested
+    // container is moved into one flat list instead, and each leaves it without nested ones.
+    std::vector<JsonValue> pending;  // allocates only when there is a nested container
+    storage = owned;
+    TakeNestedChildren(pending);
+    storage = Storage::Null;
+    if (owned == Storage::Array) {
+        delete payload.elements;
+    } else {
+        delete payload.members;
+    }
     while (!pending.empty()) {
         JsonValue last = std::move(pending.back());
         pending.pop_back();
-        last.TakeChildren(pending);
+        last.TakeNestedChildren(pending);
     }
 }
 
-void JsonValue::TakeChildren(std::vector<JsonValue>& out) {
-    if (auto* elements = std::get_if<Elements>(&data)) {
-        for (JsonValue& element : *elements) out.push_back(std::move(element));
-        elements->clear();
-    } else if (auto* members = std::get_if<Members>(&data)) {
-        for (JsonMember& member : *members) out.push_back(std::move(member.value));
-        members->clear();
+bool JsonValue::HasChildren() const noexcept {
+    return (storage == Storage::Array && !payload.elements->empty()) ||
+           (storage == Storage::Object && !payload.members->empty());
+}
+
+void JsonValue::TakeNestedChildren(std::vector<JsonValue>& out) {
+    if (storage == Storage::Array) {
+        for (JsonValue& element : *payload.elements) {
+            if (element.HasChildren()) out.push_back(std::move(element));
+        }
+    } else if (storage == Storage::Object) {
+        for (JsonMember& member : *payload.members) {
+            if (member.value.HasChildren()) out.push_back(std::move(member.value));
+        }
     }
 }
 
 JsonValue JsonValue::MakeBoolean(bool value) {
     JsonValue result;
-    result.data = value;
+    result.storage = Storage::Boolean;
+    result.payload.boolean = value;
     return result;
 }
 
@@ -42,66 +64,112 @@ JsonValue JsonValue::MakeInteger(std::string_view digits) {
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative) digits.remove_prefix(1);
     const size_t first = digits.find_first_not_of('0');
-    std::string text = first == std::string_view::npos ? "0" : std::string(digits.substr(first));
-    if (negative && text != "0") text.insert(0, 1, '-');
+    digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
     JsonValue result;
-    result.data = IntegerText{std::move(text)};
+    if (digits.size() <= 18) {  // below 10^18, well inside 64 bits either way
+        int64_t value = 0;
+        for (const char digit : digits) value = value * 10 + (digit - '0');
+        result.storage = Storage::Integer;
+        result.payload.integer = negative ? -value : value;
+        return result;
+    }
+    result.payload.text = new std::string(negative ? "-" : "");
+    result.payload.text->append(digits);
+    result.storage = Storage::BigInteger;
     return result;
 }
 
 JsonValue JsonValue::MakeReal(double value) {
     JsonValue result;
-    result.data = value;
+    result.storage = Storage::Real;
+    result.payload.real = value;
     return result;
 }
 
 JsonValue JsonValue::MakeString(std::string text) {
     JsonValue result;
-    result.data = std::move(text);
+    result.payload.text = new std::string(std::move(text));
+    result.storage = Storage::String;
     return result;
 }
 
-JsonValue JsonValue::MakeArray() {
+JsonValue JsonValue::MakeArray() { return MakeArray(Elements()); }
+
+JsonValue JsonValue::MakeArray(Elements elements) {
     JsonValue result;
-    result.data = Elements{};
+    result.payload.elements = new Elements(std::move(elements));
+    result.storage = Storage::Array;
     return result;
 }
 
-JsonValue JsonValue::MakeObject() {
+JsonValue JsonValue::MakeObject() { return MakeObject(Members()); }
+
+JsonValue JsonValue::MakeObject(Members members) {
     JsonValue result;
-    result.data = Members{};
+    result.payload.members = new Members(std::move(members));
+    result.storage = Storage::Object;
     return result;
 }
 
 JsonKind JsonValue::Kind() const {
-    switch (data.index()) {
-    case 1: return JsonKind::Boolean;
-    case 2: return JsonKind::Integer;
-    case 3: return JsonKind::Real;
-    case 4: return JsonKind::String;
-    case 5: return JsonKind::Array;
-    case 6: return JsonKind::Object;
-    default: return JsonKind::Null;
+    switch (storage) {
+    case Storage::Boolean: return JsonKind::Boolean;
+    case Storage::Integer:
+    case Storage::BigInteger: return JsonKind::Integer;
+    case Storage::Real: return JsonKind::Real;
+    case Storage::String: return JsonKind::String;
+    case Storage::Array: return JsonKind::Array;
+    case Storage::Object: return JsonKind::Object;
+    case Storage::Null: break;
     }
+    return JsonKind::Null;
 }
 
-bool JsonValue::BooleanValue() const { return std::get<bool>(data); }
-const std::string& JsonValue::IntegerDigits() const { return std::get<IntegerText>(data).digits; }
-double JsonValue::RealValue() const { return std::get<double>(data); }
-const std::string& JsonValue::StringValue() const { return std::get<std::string>(data); }
-const JsonValue::Elements& JsonValue::ArrayElements() const { return std::get<Elements>(data); }
-const JsonValue::Members& JsonValue::ObjectMembers() const { return std::get<Members>(data); }
+bool JsonValue::BooleanValue() const {
+    if (storage != Storage::Boolean) throw std::bad_variant_access();
+    return payload.boolean;
+}
 
-void JsonValue::Append(JsonValue element) { std::get<Elements>(data).push_back(std::move(element)); }
+std::string JsonValue::IntegerDigits() const {
+    if (storage == Storage::BigInteger) return *payload.text;
+    if (storage != Storage::Integer) throw std::bad_variant_access();
+    char buffer[24];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, payload.integer).ptr);
+}
 
-void JsonValue::AddMember(std::string name, JsonValue value) {
-    std::get<Members>(data).push_back(JsonMember{std::move(name), std::move(value)});
+double JsonValue::RealValue() const {
+    if (storage != Storage::Real) throw std::bad_variant_access();
+    return payload.real;
+}
+
+const std::string& JsonValue::StringValue() const {
+    if (storage != Storage::String) throw std::bad_variant_access();
+    return *payload.text;
+}
+
+const JsonValue::Elements& JsonValue::ArrayElements() const {
+    if (storage != Storage::Array) throw std::bad_variant_access();
+    return *payload.elements;
+}
+
+const JsonValue::Members& JsonValue::ObjectMembers() const {
+    if (storage != Storage::Object) throw std::bad_variant_access();
+    return *payload.members;
+}
+
+void JsonValue::Append(JsonValue&& element) {
+    if (storage != Storage::Array) throw std::bad_variant_access();
+    payload.elements->push_back(std::move(element));
+}
+
+void JsonValue::AddMember(std::string name, JsonValue&& value) {
+    if (storage != Storage::Object) throw std::bad_variant_access();
+    payload.members->push_back(JsonMember{std::move(name), std::move(value)});
 }
 
 const JsonValue* JsonValue::Member(std::string_view name) const {
-    const auto* members = std::get_if<Members>(&data);
-    if (members == nullptr) return nullptr;
-    for (const JsonMember& member : *members) {
+    if (storage != Storage::Object) return nullptr;
+    for (const JsonMember& member : *payload.members) {
         if (member.name == name) return &member.value;
     }
     return nullptr;

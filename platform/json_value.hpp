@@ -7,21 +7,24 @@
 //     document->Find("runtime.name")->ToText();  // "Steam"
 //     document->Find("runtime.n")->ToText();     // "7"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 struct JsonMember;
 
 enum class JsonKind { Null, Boolean, Integer, Real, String, Array, Object };
 
+// Sixteen bytes: a kind and either the value itself (a boolean, a real, an integer that fits
+// 64 bits) or a pointer to what it owns. Large documents are mostly arrays of small values, and
+// these are the bulk of a document's memory and of the time spent moving it into place.
 class JsonValue {
 public:
     using Elements = std::vector<JsonValue>;
     using Members = std::vector<JsonMember>;
 
-    JsonValue();  // null
+    JsonValue() noexcept {}  // null
     static JsonValue MakeBoolean(bool value);
     // `digits` is an optional "-" and decimal digits, of any length; leading zeros are dropped
     // and "-0" becomes "0": MakeInteger("-007").ToText() == "-7".
@@ -29,10 +32,22 @@ public:
     static JsonValue MakeReal(double value);
     static JsonValue MakeString(std::string text);
     static JsonValue MakeArray();
+    static JsonValue MakeArray(Elements elements);
     static JsonValue MakeObject();
+    static JsonValue MakeObject(Members members);
 
-    JsonValue(JsonValue&& other) noexcept;
-    JsonValue& operator=(JsonValue&& other) noexcept;
+    JsonValue(JsonValue&& other) noexcept : storage(other.storage), payload(other.payload) {
+        other.storage = Storage::Null;
+    }
+    JsonValue& operator=(JsonValue&& other) noexcept {
+        if (this != &other) {
+            Release();
+            storage = other.storage;
+            payload = other.payload;
+            other.storage = Storage::Null;
+        }
+        return *this;
+    }
     JsonValue(const JsonValue&) = delete;
     JsonValue& operator=(const JsonValue&) = delete;
     ~JsonValue();
@@ -42,7 +57,7 @@ public:
     // The content of a value of the matching kind; asking a value of another kind for it is a
     // programming error (std::bad_variant_access).
     bool BooleanValue() const;
-    const std::string& IntegerDigits() const;  // exact, also beyond 64 bits
+    std::string IntegerDigits() const;  // exact, also beyond 64 bits
     double RealValue() const;
     const std::string& StringValue() const;
     const Elements& ArrayElements() const;
@@ -50,8 +65,8 @@ public:
 
     // Building: an element at the end of an array, a member at the end of an object. Names are
     // not checked for repeats here; the reader does that.
-    void Append(JsonValue element);
-    void AddMember(std::string name, JsonValue value);
+    void Append(JsonValue&& element);
+    void AddMember(std::string name, JsonValue&& value);
 
     // The value of this object's member named exactly `name` (bytes, letter case included);
     // nullptr when this is no object or has no such member.
@@ -70,13 +85,27 @@ public:
     std::string ToText() const;
 
 private:
-    struct IntegerText {
-        std::string digits;
+    // The kinds from BigInteger on own memory on the heap.
+    enum class Storage : uint8_t { Null, Boolean, Integer, Real, BigInteger, String, Array, Object };
+    union Payload {
+        bool boolean;
+        int64_t integer;
+        double real;
+        std::string* text;  // a string, or the digits of an integer past 64 bits
+        Elements* elements;
+        Members* members;
     };
-    std::variant<std::monostate, bool, IntegerText, double, std::string, Elements, Members> data;
+    Storage storage = Storage::Null;
+    Payload payload{};
 
-    // Moves every child of this value to the end of `out`, leaving this value childless.
-    void TakeChildren(std::vector<JsonValue>& out);
+    void Release() noexcept {
+        if (storage >= Storage::BigInteger) ReleaseOwned();
+    }
+    void ReleaseOwned() noexcept;
+    bool HasChildren() const noexcept;
+    // Moves every child that has children of its own to the end of `out`; the other children
+    // stay and go with this value, as their release is flat.
+    void TakeNestedChildren(std::vector<JsonValue>& out);
 };
 
 struct JsonMember {

@@ -3,7 +3,9 @@
 // a document it accepts, written back as standard JSON and read again, holds the same values;
 // and text after a document that ends in a closing quote or bracket changes nothing.
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -89,6 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!document) {
         if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) Fault("no document from", text);
         return 0;
+    }
+
+    if (document->Kind() == JsonKind::Real) {
+        // A number alone: the reader's double is the one std::from_chars finds nearest.
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        const std::string_view number = text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+        double expected = 0;
+        const auto result = std::from_chars(number.data(), number.data() + number.size(), expected);
+        const double read = document->RealValue();
+        if (result.ec == std::errc() && result.ptr == number.data() + number.size() &&
+            std::memcmp(&read, &expected, sizeof read) != 0) {
+            Fault("a real read differently from std::from_chars", number);
+        }
     }
 
     const std::string standard = WriteStandardJson(*document);
