@@ -16,8 +16,13 @@ int32_t ExpectedIndex(std::string_view text) {
     const bool negative = text.front() == '-';
     if (negative || text.front() == '+') text.remove_prefix(1);
     int base = 10;
-    for (const auto& [prefix, prefixBase] : {std::pair<std::string_view, int>{"0x", 16}, {"0X", 16}, {"$", 16},
-                                             {"x", 16}, {"X", 16}, {"%", 2}, {"&", 8}}) {
+    for (const auto& [prefix, prefixBase] : {std::pair<std::string_view, int>{"0x", 16},
+                                             {"0X", 16},
+                                             {"$", 16},
+                                             {"x", 16},
+                                             {"X", 16},
+                                             {"%", 2},
+                                             {"&", 8}}) {
         if (text.starts_with(prefix)) {
             text.remove_prefix(prefix.size());
             base = prefixBase;

@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,8 +18,8 @@
 namespace {
 
 [[noreturn]] void Fault(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "json_reader_fuzz: %s: %.*s\n", what, static_cast<int>(detail.size() > 300 ? 300 : detail.size()),
-                 detail.data());
+    std::fprintf(stderr, "json_reader_fuzz: %s: %.*s\n", what,
+                 static_cast<int>(detail.size() > 300 ? 300 : detail.size()), detail.data());
     std::abort();
 }
 

@@ -3,6 +3,7 @@
 // record that agrees with the manifest or none; it raises only the errors it documents, and
 // after an error RuntimeList is as it was.
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "catalogue/manifest_reader.hpp"
 #include "catalogue/runtime_family.hpp"
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name) Fault("a conversion error where the reader's parts read the manifest");
     }
 
-    if (RuntimeList.empty() || RuntimeList.front().ManifestPath != "earlier") Fault("an earlier record changed");
+    if (RuntimeList.empty() || RuntimeList.front().ManifestPath != "earlier")
+        Fault("an earlier record changed");
     if (RuntimeList.size() > 2) Fault("more than one record added");
     if (RuntimeList.size() == 2) {
         const TOXR_Item& item = RuntimeList.back();

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string decoded = DecodeManifestText(bytes);
     if (decoded != Expected(bytes)) {
-        std::fprintf(stderr, "manifest_text_fuzz: decoding differs (%zu bytes in, %zu out)\n", size, decoded.size());
+        std::fprintf(stderr, "manifest_text_fuzz: decoding differs (%zu bytes in, %zu out)\n", size,
+                     decoded.size());
         std::abort();
     }
     return 0;

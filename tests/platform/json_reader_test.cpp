@@ -95,11 +95,11 @@ TEST(ReadJson, AcceptsTheLenientForms) {
 TEST(ReadJson, ReadsRealsToTheNearestDouble) {
     // Short numbers take a quick exact path, the others the general conversion; both must give
     // the double nearest to the text, as std::from_chars does.
-    for (const char* text : {"0.1", "-473368.8772361249", "9.66627712427344e+24", "1e22", "1e23", "-0.0", "5.",
-                             ".5", "9007199254740992.0", "9007199254740993.0", "9007199254740992e-22",
-                             "123456789012345678901234567890.5", "0.30000000000000004", "4.9e-324",
-                             "2.2250738585072014e-308", "1.7976931348623157e308", "0.000000000000000000000001",
-                             "1234567890123456789e3", "12345678901234567890e-3"}) {
+    for (const char* text :
+         {"0.1", "-473368.8772361249", "9.66627712427344e+24", "1e22", "1e23", "-0.0", "5.", ".5",
+          "9007199254740992.0", "9007199254740993.0", "9007199254740992e-22", "0.30000000000000004",
+          "123456789012345678901234567890.5", "4.9e-324", "2.2250738585072014e-308", "1.7976931348623157e308",
+          "0.000000000000000000000001", "1234567890123456789e3", "12345678901234567890e-3"}) {
         double expected = 0;
         std::from_chars(text, text + std::strlen(text), expected);
         const double read = ReadJson(text)->RealValue();
