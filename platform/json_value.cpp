@@ -9,47 +9,37 @@
 JsonValue::~JsonValue() { Release(); }
 
 void JsonValue::ReleaseOwned() noexcept {
-    const Storage owned = storage;
-    storage = Storage::Null;
-    switch (owned) {
-    case Storage::BigInteger:
-    case Storage::String: delete payload.text; return;
-    case Storage::Array:
-    case Storage::Object: break;
-    default: return;
+    if (storage == Storage::BigInteger || storage == Storage::String) {
+        storage = Storage::Null;
+        delete payload.text;
+        return;
     }
-    // A recursive release of a deeply nested document would overflow the stack: every nested
-    // container is moved into one flat list instead, and each leaves it without nested ones.
-    std::vector<JsonValue> pending;  // allocates only when there is a nested container
-    storage = owned;
-    TakeNestedChildren(pending);
-    storage = Storage::Null;
-    if (owned == Storage::Array) {
-        delete payload.elements;
-    } else {
-        delete payload.members;
-    }
+    // A recursive release of a deeply nested document would overflow the stack: what a
+    // container owns goes onto one flat list instead. The reader allocates a container after
+    // all it holds, so the list releases in the reverse order of allocation: the container
+    // first, then its children from the last to the first. On a large document that order
+    // keeps the allocator's work local instead of scattered over the whole heap.
+    std::vector<JsonValue> pending;
+    pending.push_back(std::move(*this));
     while (!pending.empty()) {
-        JsonValue last = std::move(pending.back());
+        JsonValue value = std::move(pending.back());
         pending.pop_back();
-        last.TakeNestedChildren(pending);
+        value.TakeOwningChildren(pending);
     }
 }
 
-bool JsonValue::HasChildren() const noexcept {
-    return (storage == Storage::Array && !payload.elements->empty()) ||
-           (storage == Storage::Object && !payload.members->empty());
-}
-
-void JsonValue::TakeNestedChildren(std::vector<JsonValue>& out) {
+void JsonValue::TakeOwningChildren(std::vector<JsonValue>& out) noexcept {
+    const auto take = [&](JsonValue& child) {
+        if (child.storage >= Storage::BigInteger) out.push_back(std::move(child));
+    };
     if (storage == Storage::Array) {
-        for (JsonValue& element : *payload.elements) {
-            if (element.HasChildren()) out.push_back(std::move(element));
-        }
+        for (JsonValue& element : *payload.elements) take(element);
+        storage = Storage::Null;
+        delete payload.elements;
     } else if (storage == Storage::Object) {
-        for (JsonMember& member : *payload.members) {
-            if (member.value.HasChildren()) out.push_back(std::move(member.value));
-        }
+        for (JsonMember& member : *payload.members) take(member.value);
+        storage = Storage::Null;
+        delete payload.members;
     }
 }
 

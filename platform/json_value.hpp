@@ -102,10 +102,9 @@ private:
         if (storage >= Storage::BigInteger) ReleaseOwned();
     }
     void ReleaseOwned() noexcept;
-    bool HasChildren() const noexcept;
-    // Moves every child that has children of its own to the end of `out`; the other children
-    // stay and go with this value, as their release is flat.
-    void TakeNestedChildren(std::vector<JsonValue>& out);
+    // Releases this container alone: the children that own memory are moved to the end of
+    // `out` first, in their order; the others go with it. Nothing for other kinds.
+    void TakeOwningChildren(std::vector<JsonValue>& out) noexcept;
 };
 
 struct JsonMember {
