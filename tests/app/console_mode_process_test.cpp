@@ -143,25 +143,6 @@ protected:
         keys.Register(dir.Write("rt/zbad.json", "{\"runtime\": {\"name\": \"Bad\",}}"));
     }
 
-    static HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass, bool visibleOnly = true) {
-        for (int attempt = 0; attempt < 300; ++attempt) {
-            HWND found = nullptr;
-            while ((found = FindWindowExW(nullptr, found, windowClass, nullptr)) != nullptr) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(found, &owner);
-                if (owner == processId && (!visibleOnly || IsWindowVisible(found))) return found;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-        return nullptr;
-    }
-
-    static std::string TextOf(HWND window) {
-        wchar_t text[1024] = {};
-        SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-        return Narrow(text);
-    }
-
     MachineOpenXrKeys keys;
     TempDir dir;
 };
@@ -170,12 +151,12 @@ TEST_F(ErrorReportTest, OkIgnoresTheErrorAndOpensTheWindowInsteadOfTheConsole) {
     RunningChild tolvane(L"\"" + exePath + L"\" list");
     const HWND report = FindProcessWindow(tolvane.ProcessId(), L"#32770");
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(TextOf(report), "Tolvane");
-    EXPECT_EQ(TextOf(GetDlgItem(report, ErrorReportTextId)),
+    EXPECT_EQ(WindowText(report), "Tolvane");
+    EXPECT_EQ(WindowText(GetDlgItem(report, ErrorReportTextId)),
               "Error at line 1, Pos 28: Unexpected token (}) encountered.\r\n\r\n"
               "Press OK to ignore and risk data corruption.\r\nPress Abort to kill the program.");
-    EXPECT_EQ(TextOf(GetDlgItem(report, IDOK)), "OK");
-    EXPECT_EQ(TextOf(GetDlgItem(report, IDABORT)), "Abort");
+    EXPECT_EQ(WindowText(GetDlgItem(report, IDOK)), "OK");
+    EXPECT_EQ(WindowText(GetDlgItem(report, IDABORT)), "Abort");
     PostMessageW(report, WM_COMMAND, IDOK, 0);
 
     const HWND window = FindProcessWindow(tolvane.ProcessId(), L"TolvaneForm");

@@ -105,25 +105,18 @@ ColourAnswer AnswerOf(LRESULT result, HDC dc) {
     return answer;
 }
 
-// What `parent` answers to a WM_CTLCOLOR* message about `child`, sent as a control sends it.
-ColourAnswer Ask(HWND parent, UINT message, HWND child) {
+// What `procedure` (the window's own, or the standard one) answers for `parent` to a
+// WM_CTLCOLOR* message about `child`, sent as a control sends it.
+ColourAnswer Ask(HWND parent, UINT message, HWND child, decltype(&SendMessageW) procedure = SendMessageW) {
     HDC dc = CreateCompatibleDC(nullptr);
-    const LRESULT result =
-        SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
+    const LRESULT result = procedure(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
     const ColourAnswer answer = AnswerOf(result, dc);
     DeleteDC(dc);
     return answer;
 }
 
 // What the standard window procedure answers to the same message.
-ColourAnswer AskDefault(HWND parent, UINT message, HWND child) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    const LRESULT result =
-        DefWindowProcW(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
-    const ColourAnswer answer = AnswerOf(result, dc);
-    DeleteDC(dc);
-    return answer;
-}
+ColourAnswer AskDefault(HWND parent, UINT message, HWND child) { return Ask(parent, message, child, DefWindowProcW); }
 
 // The colour WM_ERASEBKGND leaves in the window's client area.
 std::uint32_t ErasedColour(HWND window) {

@@ -1,6 +1,7 @@
 #include "tests/support/child_process_win.hpp"
 
 #include <stdexcept>
+#include <thread>
 
 #include "platform/unique_handle_win.hpp"
 #include "platform/wide_win.hpp"
@@ -79,6 +80,25 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     DeleteFileW(outputPath.c_str());
     if (!inputPath.empty()) DeleteFileW(inputPath.c_str());
     return result;
+}
+
+HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        HWND found = nullptr;
+        while ((found = FindWindowExW(nullptr, found, windowClass, nullptr)) != nullptr) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(found, &owner);
+            if (owner == processId && IsWindowVisible(found)) return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return nullptr;
+}
+
+std::string WindowText(HWND window) {
+    wchar_t text[1024] = {};
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return Narrow(text);
 }
 
 RunningChild::RunningChild(const std::wstring& commandLine) {

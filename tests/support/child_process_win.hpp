@@ -26,6 +26,13 @@ std::wstring WindowsPathOfUnix(const std::string& unixPath);
 // child still running at the timeout is terminated and reported as not finished.
 ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& options = {});
 
+// The first visible top-level window of class `windowClass` that belongs to the process,
+// waited for up to 30 s; nullptr when none appears.
+HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass);
+
+// A window's text as WM_GETTEXT gives it, which also works across processes.
+std::string WindowText(HWND window);
+
 // A started child that the test talks to while it runs.
 class RunningChild {
 public:

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/error_dialog_win.hpp"
-#include "platform/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/machine_registry_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
@@ -17,25 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        HWND found = nullptr;
-        while ((found = FindWindowExW(nullptr, found, windowClass, nullptr)) != nullptr) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(found, &owner);
-            if (owner == processId && IsWindowVisible(found)) return found;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return nullptr;
-}
-
-std::string TextOf(HWND window) {
-    wchar_t text[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    return Narrow(text);
-}
 
 TEST(ActivationError, IsReportedAndTheWindowKeepsThePick) {
     MachineOpenXrKeys keys;
@@ -58,10 +38,10 @@ TEST(ActivationError, IsReportedAndTheWindowKeepsThePick) {
 
     const HWND report = FindProcessWindow(tolvane.ProcessId(), L"#32770");
     ASSERT_NE(report, nullptr) << "a refused pick must not pass in silence";
-    EXPECT_EQ(TextOf(GetDlgItem(report, ErrorReportTextId)).rfind(
+    EXPECT_EQ(WindowText(GetDlgItem(report, ErrorReportTextId)).rfind(
                   "Failed to open key \"Software\\Khronos\\OpenXR\\1\" for writing: ", 0),
               0u)
-        << TextOf(GetDlgItem(report, ErrorReportTextId));
+        << WindowText(GetDlgItem(report, ErrorReportTextId));
     PostMessageW(report, WM_COMMAND, IDOK, 0);
 
     for (int attempt = 0; attempt < 50 && IsWindow(report); ++attempt) std::this_thread::sleep_for(100ms);

@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <thread>
 
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/machine_registry_win.hpp"
@@ -41,19 +40,6 @@ private:
     bool hadValue = false;
 };
 
-HWND FindVisibleWindow(DWORD processId) {
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        HWND found = nullptr;
-        while ((found = FindWindowExW(nullptr, found, L"TolvaneForm", nullptr)) != nullptr) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(found, &owner);
-            if (owner == processId && IsWindowVisible(found)) return found;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return nullptr;
-}
-
 struct Layout {
     RECT client;
     RECT combo;  // in client coordinates
@@ -62,7 +48,7 @@ struct Layout {
 Layout LayoutAt(DWORD dpi) {
     ScreenDpi screen(dpi);
     RunningChild tolvane(L"\"" + WindowsPathOfUnix(TOLVANE_EXE_UNIX_PATH) + L"\"");
-    const HWND window = FindVisibleWindow(tolvane.ProcessId());
+    const HWND window = FindProcessWindow(tolvane.ProcessId(), L"TolvaneForm");
     Layout layout{};
     if (!window) return layout;
     GetClientRect(window, &layout.client);
