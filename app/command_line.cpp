@@ -1,6 +1,6 @@
 #include "app/command_line.hpp"
 
-#include "platform/text.hpp"
+#include "platform/base/text.hpp"
 
 namespace {
 

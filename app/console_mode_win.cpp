@@ -4,8 +4,8 @@
 #include "app/index_text.hpp"
 #include "catalogue/activation.hpp"
 #include "catalogue/runtime_list.hpp"
-#include "platform/process_exit_win.hpp"
-#include "platform/text.hpp"
+#include "platform/os/process_exit_win.hpp"
+#include "platform/base/text.hpp"
 
 void RunConsoleMode(const CommandLineArguments& arguments, const StartupStdHandles& startup) {
     // The console opens before the argument is looked at, so even a silent activation shows

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/command_line.hpp"
-#include "platform/console_streams_win.hpp"
+#include "platform/os/console_streams_win.hpp"
 
 // The command-line face, run from the main window's creation handler when arguments were
 // given. It opens a console of its own; a first argument that is a valid index activates that

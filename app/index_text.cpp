@@ -1,15 +1,6 @@
 #include "app/index_text.hpp"
 
-namespace {
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
-}  // namespace
+#include "platform/base/text.hpp"
 
 int32_t ReadIndex(std::string_view text) {
     constexpr int32_t invalid = -1;
@@ -36,8 +27,8 @@ int32_t ReadIndex(std::string_view text) {
     constexpr int64_t limit = int64_t{1} << 31;
     int64_t magnitude = 0;
     for (; pos < text.size(); ++pos) {
-        const int digit = DigitValue(text[pos]);
-        if (digit >= base) return invalid;
+        const int digit = HexDigitValue(text[pos]);
+        if (digit < 0 || digit >= base) return invalid;
         magnitude = magnitude * base + digit;
         if (magnitude > limit) return invalid;
     }

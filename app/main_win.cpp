@@ -7,11 +7,11 @@
 #include "app/command_line.hpp"
 #include "app/console_mode_win.hpp"
 #include "catalogue/runtime_list.hpp"
-#include "platform/application_win.hpp"
-#include "platform/console_streams_win.hpp"
-#include "platform/module_path_win.hpp"
-#include "platform/modules.hpp"
-#include "platform/process_exit_win.hpp"
+#include "platform/gui/application_win.hpp"
+#include "platform/os/console_streams_win.hpp"
+#include "platform/os/module_path_win.hpp"
+#include "platform/os/modules.hpp"
+#include "platform/os/process_exit_win.hpp"
 #include "ui/appearance_win.hpp"
 #include "ui/form1_win.hpp"
 
@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // application object, which owns the window, last. The program's own module comes last:
     // its look must be chosen before the first window exists.
     InitializeModule(nullptr, [] { Application.Finalize(); });
-    InitializeModule(ApplyAppearance, [] { TAvailableRuntimes().swap(RuntimeList); });
+    InitializeModule(ApplyAppearance, ReleaseRuntimeList);
 
     Application.RequireDerivedFormResource = true;
     Application.Scaled = true;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/json_reader.hpp"
+#include "platform/base/json_reader.hpp"
 
 namespace {
 

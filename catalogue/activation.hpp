@@ -2,10 +2,18 @@
 // Activation: the program's one registry write.
 
 #include <cstdint>
+#include <string>
 
-// Stores RuntimeList[index].ManifestPath as "ActiveRuntime" (REG_EXPAND_SZ) under
-// HKEY_LOCAL_MACHINE\Software\Khronos\OpenXR\1. An index outside RuntimeList does nothing and
-// touches no registry. The key is never created: when it cannot be opened for writing this
-// raises ERegistryException "Failed to open key \"Software\\Khronos\\OpenXR\\1\" for writing: "
+#include "platform/os/registry_view.hpp"
+
+// Stores `manifestPath` exactly as given as "ActiveRuntime" (REG_EXPAND_SZ, one terminating
+// null) under HKEY_LOCAL_MACHINE\Software\Khronos\OpenXR\1 in `view`, replacing a value of any
+// type. The key is never created: when it cannot be opened for writing this raises
+// ERegistryException "Failed to open key \"Software\\Khronos\\OpenXR\\1\" for writing: "
 // followed by the system's reason; a failed write raises "Failed to set data for value ...".
+// Both carry the system's code (5 without administrator rights).
+void WriteActiveRuntime(RegistryView view, const std::string& manifestPath);
+
+// Makes RuntimeList[index] the active runtime in the 64-bit view. An index outside RuntimeList
+// does nothing and touches no registry.
 void SetActiveOpenXR(int32_t index);

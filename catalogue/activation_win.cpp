@@ -1,25 +1,20 @@
 #include "catalogue/activation.hpp"
 
-#include <string>
-
 #include "catalogue/registry_keys.hpp"
 #include "catalogue/runtime_list.hpp"
-#include "platform/errors.hpp"
-#include "platform/registry_win.hpp"
-#include "platform/system_error_win.hpp"
+#include "platform/os/registry_win.hpp"
 
-void SetActiveOpenXR(int32_t index) {
-    if (!IsRuntimeIndex(index)) return;
-
-    TRegistry registry;
+void WriteActiveRuntime(RegistryView view, const std::string& manifestPath) {
+    TRegistry registry(KEY_ALL_ACCESS, view);
     // Without administrator rights, or on a machine without the loader's key, the open fails.
     // Returning quietly would leave the user believing the pick took effect. The key is not
     // created either: a machine without it has no loader to read it.
-    if (!registry.OpenKey(ActiveRuntimeKey, false)) {
-        throw ERegistryException(std::string("Failed to open key \"") + ActiveRuntimeKey +
-                                 "\" for writing: " +
-                                 SystemErrorText(static_cast<DWORD>(registry.LastOpenError())));
-    }
-    registry.WriteExpandString(ActiveRuntimeValue, RuntimeList[static_cast<size_t>(index)].ManifestPath);
+    registry.OpenKeyForWriting(ActiveRuntimeKey);
+    registry.WriteExpandString(ActiveRuntimeValue, manifestPath);
     registry.CloseKey();
+}
+
+void SetActiveOpenXR(int32_t index) {
+    if (!IsRuntimeIndex(index)) return;
+    WriteActiveRuntime(RegistryView::Bits64, RuntimeList[static_cast<size_t>(index)].ManifestPath);
 }

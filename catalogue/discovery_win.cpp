@@ -1,29 +1,14 @@
 #include "catalogue/discovery.hpp"
 
-#include <string>
-#include <vector>
-
 #include "catalogue/manifest_reader.hpp"
-#include "catalogue/registry_keys.hpp"
-#include "platform/registry_win.hpp"
-#include "platform/text.hpp"
+#include "catalogue/registration.hpp"
+#include "platform/base/text.hpp"
 
 void DiscoverRuntimes() {
-    // "none" survives only when the key cannot be opened; an entry registered as "none" (any
-    // letter case) is then the one that comes out active.
-    std::string activePathLower = "none";
-    std::vector<std::string> names;
-    TRegistry registry;  // releasing it closes a key that an error left open
-
-    if (registry.OpenKeyReadOnly(ActiveRuntimeKey)) {
-        activePathLower = Trim(LowerCase(registry.ReadString(ActiveRuntimeValue)));
-        registry.CloseKey();
-    }
-    if (registry.OpenKeyReadOnly(AvailableRuntimesKey)) {
-        // Only the names count: installers store a DWORD 0 as the data, but nothing requires it.
-        registry.GetValueNames(names);
-        registry.CloseKey();
-    }
+    // In this order: a malformed "ActiveRuntime" ends discovery before any manifest is read.
+    const std::string activePathLower = ActivePathLower(ReadActiveRuntime(RegistryView::Bits64));
+    // Only the names count: installers store a DWORD 0 as the data, but nothing requires it.
     // The registry's order is kept as it is; the list is never sorted.
-    for (const std::string& name : names) AddRuntimeFromManifest(Trim(name), activePathLower);
+    const RegisteredManifests registered = ReadRegisteredManifests(RegistryView::Bits64, RegisteredData::NamesOnly);
+    for (const RegisteredManifest& entry : registered.entries) AddRuntimeFromManifest(Trim(entry.name), activePathLower);
 }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "catalogue/manifest_text.hpp"
 #include "catalogue/runtime_family.hpp"
-#include "catalogue/runtime_list.hpp"
-#include "platform/file_ops.hpp"
-#include "platform/json_reader.hpp"
-#include "platform/manifest_text.hpp"
-#include "platform/text.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/base/json_reader.hpp"
+#include "platform/base/path_text.hpp"
+#include "platform/base/text.hpp"
+#include "platform/os/file_ops.hpp"
 
 namespace {
 
@@ -18,12 +19,7 @@ std::string MemberText(const std::optional<JsonValue>& document, std::string_vie
     return value == nullptr ? std::string() : value->ToText();
 }
 
-}  // namespace
-
-void AddRuntimeFromManifest(const std::string& manifestPath, const std::string& activePathLower) {
-    if (manifestPath.empty()) return;
-    if (!FileExists(manifestPath)) return;
-
+void ReadInto(ManifestReading& reading, const std::string& manifestPath) {
     // The text and the document live only for this call, also when an error leaves it.
     const std::optional<JsonValue> document = ReadJson(ReadManifestText(manifestPath));
     std::string displayName = Trim(MemberText(document, "runtime.name"));
@@ -39,12 +35,45 @@ void AddRuntimeFromManifest(const std::string& manifestPath, const std::string& 
     // the manifest's folder. The folder goes in front of absolute paths too; that simply
     // names no file.
     if (!FileExists(libraryPath)) libraryPath = FolderOf(manifestPath) + libraryPath;
-    if (!FileExists(libraryPath)) return;
 
+    reading.state = FileExists(libraryPath) ? ManifestState::Usable : ManifestState::LibraryMissing;
+    reading.name = std::move(displayName);
+    reading.libraryPath = std::move(libraryPath);
+    reading.iconIndex = RuntimeFamilyIconIndex(LowerCase(reading.name));
+}
+
+}  // namespace
+
+ManifestReading ReadRuntimeManifest(const std::string& manifestPath) {
+    ManifestReading reading;
+    if (manifestPath.empty()) return reading;
+    if (!FileExists(manifestPath)) {
+        reading.state = ManifestState::ManifestMissing;
+        return reading;
+    }
+    try {
+        ReadInto(reading, manifestPath);
+    } catch (const Exception& error) {
+        reading = ManifestReading{};
+        reading.state = ManifestState::Unreadable;
+        reading.error = std::current_exception();
+        reading.errorMessage = error.Message();
+    }
+    return reading;
+}
+
+TOXR_Item RuntimeItem(const std::string& manifestPath, const ManifestReading& reading,
+                      const std::string& activePathLower) {
     TOXR_Item item;
     item.Active = LowerCase(manifestPath) == activePathLower;
     item.ManifestPath = manifestPath;
-    item.Name = displayName;
-    item.IconIndex = RuntimeFamilyIconIndex(LowerCase(displayName));
-    RuntimeList.push_back(std::move(item));
+    item.Name = reading.name;
+    item.IconIndex = reading.iconIndex;
+    return item;
+}
+
+void AddRuntimeFromManifest(const std::string& manifestPath, const std::string& activePathLower) {
+    const ManifestReading reading = ReadRuntimeManifest(manifestPath);
+    if (reading.error) std::rethrow_exception(reading.error);
+    if (reading.state == ManifestState::Usable) RuntimeList.push_back(RuntimeItem(manifestPath, reading, activePathLower));
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/text.hpp"
+#include "platform/base/text.hpp"
 
 namespace {
 

@@ -18,6 +18,9 @@ using TAvailableRuntimes = std::vector<TOXR_Item>;
 // Filled once per process by discovery; nothing removes, reorders or changes an entry after.
 extern TAvailableRuntimes RuntimeList;
 
+// Frees the list and its texts; the end of the process.
+void ReleaseRuntimeList();
+
 inline bool IsRuntimeIndex(int64_t index) {
     return index >= 0 && index < static_cast<int64_t>(RuntimeList.size());
 }

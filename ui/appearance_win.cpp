@@ -1,6 +1,6 @@
 #include "ui/appearance_win.hpp"
 
-#include "platform/dark_style_win.hpp"
+#include "platform/gui/dark_style_win.hpp"
 
 void ApplyAppearance() noexcept {
     try {

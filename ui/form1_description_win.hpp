@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "platform/controls_win.hpp"
-#include "platform/form_win.hpp"
+#include "platform/gui/controls_win.hpp"
+#include "platform/gui/form_win.hpp"
 
 struct TForm1Description {
     FormProperties form;

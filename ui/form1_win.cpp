@@ -36,7 +36,8 @@ void TForm1::FormCreate() {
 void TForm1::FillSelector() {
     for (size_t i = 0; i < RuntimeList.size(); ++i) {
         const TOXR_Item& runtime = RuntimeList[i];
-        ComboBoxEx1.AddItem(runtime.Name, static_cast<int16_t>(runtime.IconIndex), -1, -1, -1, nullptr);
+        ComboBoxEx1.AddItem(runtime.Name, static_cast<int16_t>(runtime.IconIndex), TComboBoxEx::NoOverlay,
+                            TComboBoxEx::OwnPictureWhenSelected, TComboBoxEx::NoIndent, nullptr);
         // Selecting from code raises no change event, so filling writes nothing; with several
         // active entries the last one stays selected.
         if (runtime.Active) ComboBoxEx1.SetItemIndex(static_cast<int>(i));

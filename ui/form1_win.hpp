@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/controls_win.hpp"
-#include "platform/form_win.hpp"
-#include "platform/image_list_win.hpp"
+#include "platform/gui/controls_win.hpp"
+#include "platform/gui/form_win.hpp"
+#include "platform/gui/image_list_win.hpp"
 
 class TForm1 : public TForm {
 public:

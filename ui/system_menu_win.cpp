@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "platform/wide_win.hpp"
+#include "platform/os/wide_win.hpp"
 #include "res/product_info.hpp"
 
 void AddInformationEntries(HWND window) {

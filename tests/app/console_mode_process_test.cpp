@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include "platform/error_dialog_win.hpp"
-#include "platform/wide_win.hpp"
+#include "platform/gui/error_dialog_win.hpp"
+#include "platform/os/wide_win.hpp"
 #include "res/product_info.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/machine_registry_win.hpp"

@@ -5,9 +5,9 @@
 #include <climits>
 
 #include "catalogue/runtime_list.hpp"
-#include "platform/errors.hpp"
-#include "platform/registry_win.hpp"
-#include "platform/system_error_win.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/os/registry_win.hpp"
+#include "platform/os/system_error_win.hpp"
 #include "tests/support/scratch_registry_win.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "catalogue/runtime_list.hpp"
-#include "platform/errors.hpp"
-#include "platform/wide_win.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/os/wide_win.hpp"
 #include "tests/support/handle_count_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/scratch_registry_win.hpp"

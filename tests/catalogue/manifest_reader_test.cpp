@@ -7,8 +7,8 @@
 #include <string>
 
 #include "catalogue/runtime_list.hpp"
-#include "platform/errors.hpp"
-#include "platform/text.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/base/text.hpp"
 #include "tests/support/current_directory.hpp"
 #include "tests/support/temp_dir.hpp"
 

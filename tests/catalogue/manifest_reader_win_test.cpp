@@ -4,10 +4,10 @@
 
 #include "catalogue/manifest_reader.hpp"
 #include "catalogue/runtime_list.hpp"
-#include "platform/errors.hpp"
-#include "platform/system_error_win.hpp"
-#include "platform/unique_handle_win.hpp"
-#include "platform/wide_win.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/os/system_error_win.hpp"
+#include "platform/os/unique_handle_win.hpp"
+#include "platform/os/wide_win.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "platform/text.hpp"
+#include "platform/base/text.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/errors.hpp"
-#include "platform/json_reader.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/base/json_reader.hpp"
 #include "tests/fuzz/json_writer.hpp"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "catalogue/manifest_reader.hpp"
 #include "catalogue/runtime_family.hpp"
 #include "catalogue/runtime_list.hpp"
-#include "platform/errors.hpp"
-#include "platform/json_reader.hpp"
-#include "platform/manifest_text.hpp"
-#include "platform/text.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/base/json_reader.hpp"
+#include "catalogue/manifest_text.hpp"
+#include "platform/base/text.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/manifest_text.hpp"
+#include "catalogue/manifest_text.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wide_win.hpp"
+#include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/machine_registry_win.hpp"
 #include "tests/support/runtime_fixture.hpp"

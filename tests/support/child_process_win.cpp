@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/unique_handle_win.hpp"
-#include "platform/wide_win.hpp"
+#include "platform/os/unique_handle_win.hpp"
+#include "platform/os/system_error_win.hpp"
+#include "platform/os/wide_win.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     std::wstring line = commandLine;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
-        throw std::runtime_error("cannot start " + Narrow(commandLine));
+        throw std::runtime_error("cannot start " + Narrow(commandLine) + ": " + SystemErrorText(GetLastError()));
     }
     UniqueHandle process(info.hProcess), thread(info.hThread);
     output.reset();
@@ -106,7 +107,7 @@ RunningChild::RunningChild(const std::wstring& commandLine) {
     startup.cb = sizeof startup;
     std::wstring line = commandLine;
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        throw std::runtime_error("cannot start " + Narrow(commandLine));
+        throw std::runtime_error("cannot start " + Narrow(commandLine) + ": " + SystemErrorText(GetLastError()));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/wide_win.hpp"
+#include "platform/os/wide_win.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/system_error_win.hpp"
-#include "platform/wide_win.hpp"
+#include "platform/os/system_error_win.hpp"
+#include "platform/os/wide_win.hpp"
 
 namespace {
 

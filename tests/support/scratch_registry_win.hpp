@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/unique_handle_win.hpp"
+#include "platform/os/unique_handle_win.hpp"
 
 struct RawValue {
     DWORD type = REG_NONE;

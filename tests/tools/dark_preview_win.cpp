@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "platform/application_win.hpp"
-#include "platform/dark_style_win.hpp"
+#include "platform/gui/application_win.hpp"
+#include "platform/gui/dark_style_win.hpp"
 #include "ui/form1_win.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

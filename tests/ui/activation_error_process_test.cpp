@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "platform/error_dialog_win.hpp"
+#include "platform/gui/error_dialog_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/machine_registry_win.hpp"
 #include "tests/support/runtime_fixture.hpp"

@@ -1,7 +1,7 @@
 // The seven family pictures as the selector's image list gets them: bitmap resources loaded as
 // DIB sections and added to a 32-bit image list.
 
-#include "platform/unique_handle_win.hpp"
+#include "platform/os/unique_handle_win.hpp"
 #include "res/picture_ids.h"
 
 #include <windows.h>

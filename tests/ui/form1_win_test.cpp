@@ -10,8 +10,8 @@
 #include <commctrl.h>
 
 #include "catalogue/runtime_list.hpp"
-#include "platform/dark_style_win.hpp"
-#include "platform/wide_win.hpp"
+#include "platform/gui/dark_style_win.hpp"
+#include "platform/os/wide_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/scratch_registry_win.hpp"
 

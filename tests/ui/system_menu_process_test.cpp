@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/wide_win.hpp"
+#include "platform/os/wide_win.hpp"
 #include "res/product_info.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/machine_registry_win.hpp"

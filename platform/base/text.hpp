@@ -1,0 +1,33 @@
+#pragma once
+// Text is UTF-8 in std::string everywhere inside the program. These are the few operations on
+// it that must behave the same in every build.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Removes every character with a code from 0 to 32 from both ends, and nothing else:
+// Trim("\t a b \r\n") == "a b"; non-ASCII bytes are never touched.
+std::string Trim(std::string_view text);
+
+// Language-neutral lower-casing by Unicode's simple (one-to-one) mappings.
+// LowerCase("ÄBC Ω") == "äbc ω". Bytes that are not valid UTF-8 pass through unchanged.
+std::string LowerCase(std::string_view utf8);
+
+// True when `keyword` occurs anywhere in `text`, letter case not regarded.
+bool ContainsText(std::string_view text, std::string_view keyword);
+
+// The one conversion between the program's UTF-8 and the system's UTF-16. An invalid sequence
+// on either side becomes U+FFFD, as the system's own conversions do.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// The byte length of the well-formed UTF-8 sequence that starts at text[pos], or 0 when the
+// bytes there are none: a stray continuation byte, an overlong form, an encoded surrogate, a
+// value past U+10FFFF or a sequence cut short. Utf8SequenceLength("\xC3\xA9", 0) == 2.
+size_t Utf8SequenceLength(std::string_view text, size_t pos);
+
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a hexadecimal digit (0-9, a-f, A-F), or -1: HexDigitValue('b') == 11.
+int HexDigitValue(char c);

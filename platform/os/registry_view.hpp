@@ -1,0 +1,6 @@
+#pragma once
+// The registry's two views of HKEY_LOCAL_MACHINE\Software on 64-bit Windows: 64-bit programs
+// see the 64-bit one unless they ask; 32-bit programs see the 32-bit one, which a 64-bit
+// program reaches under Software\WOW6432Node or with KEY_WOW64_32KEY.
+
+enum class RegistryView { Bits64, Bits32 };
