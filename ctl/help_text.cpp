@@ -46,8 +46,8 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
     std::string text = "usage: ";
     text += programName;
     text += " <command> [<options>]\n\n"
-            "Lists the OpenXR runtimes registered on this machine and chooses the active one,\n"
-            "for scripts: no dialog, no prompt, JSON when asked.\n\ncommands:\n";
+            "Lists the OpenXR runtimes registered on this machine and chooses the active\n"
+            "one, for scripts: no dialog, no prompt, JSON when asked.\n\ncommands:\n";
     std::vector<std::vector<std::string>> rows;
     for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});

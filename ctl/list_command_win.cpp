@@ -9,13 +9,13 @@ CommandSpec ListCommand() {
     command.name = "list";
     command.summary = "every registered runtime, with its index, state and data";
     command.description =
-        "Lists every value under AvailableRuntimes of the chosen view, in registry order:\n"
-        "the index Tolvane.exe gives it (\"-\" where it leaves the entry out), the display\n"
-        "name, the family, the state (usable, manifest missing, library missing, or the\n"
-        "manifest's error), the registry data, the manifest and library paths. The\n"
-        "active entry is marked with \"*\".";
+        "Lists every value under AvailableRuntimes of the chosen view in registry\n"
+        "order: the index Tolvane.exe gives it (\"-\" where it leaves the entry out),\n"
+        "the display name, the family, the registry data, the manifest and library\n"
+        "paths, and the state: usable, manifest missing, library missing, or the\n"
+        "manifest's error. The active entry is marked with \"*\".";
     command.options = {
-        {archOption, "registry view: x64 (64-bit applications, the default), x86, both"},
+        {archOption, "x64 (64-bit applications, the default), x86 or both"},
         {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
     };
     command.run = [](const ParsedOptions& parsed, TextSink& out) {

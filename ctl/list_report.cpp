@@ -22,14 +22,15 @@ std::vector<std::string> Row(const ListedRuntime& entry) {
     const std::optional<std::string_view> family = read ? RuntimeFamilyName(entry.reading.iconIndex) : std::nullopt;
     std::string data = DataText(entry.data);
     if (entry.HidesItself()) data += " (hidden)";
+    // The state last: an error message is long, and would push every column after it.
     return {entry.active ? "*" : "",
             IndexText(entry.tolvaneIndex),
             entry.DisplayName().value_or("-"),
             family ? std::string(*family) : "-",
-            StateText(entry),
             std::move(data),
             entry.registeredName,
-            read ? entry.reading.libraryPath : "-"};
+            read ? entry.reading.libraryPath : "-",
+            StateText(entry)};
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ std::string ListTable(const std::vector<RuntimeListing>& listings) {
         text += Heading(listing);
         if (listing.runtimes.empty()) continue;
         std::vector<std::vector<std::string>> rows = {
-            {"", "INDEX", "NAME", "FAMILY", "STATE", "DATA", "MANIFEST", "LIBRARY"}};
+            {"", "INDEX", "NAME", "FAMILY", "DATA", "MANIFEST", "LIBRARY", "STATE"}};
         for (const ListedRuntime& entry : listing.runtimes) rows.push_back(Row(entry));
         text += FormatTable(rows, {"  "});
     }

@@ -19,8 +19,8 @@ CommandSpec SetCommand() {
         "name that contains the text. With --arch both, the entry of the same display\n"
         "name is set in the x86 view too; unless both views have it, nothing is written.";
     command.options = {
-        {archOption, "registry view: x64 (64-bit applications, the default), x86, both"},
-        {{"--force", ""}, "set it even when it is not usable (manifest or library missing)"},
+        {archOption, "x64 (64-bit applications, the default), x86 or both"},
+        {{"--force", ""}, "set it even when its manifest or library is missing"},
     };
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::vector<RuntimeListing> listings =

@@ -2,7 +2,6 @@
 
 #include "ctl/arch.hpp"
 #include "ctl/runtime_choice.hpp"
-#include "ctl/runtime_text.hpp"
 #include "platform/base/text.hpp"
 
 std::vector<PlannedWrite> PlanSet(const std::vector<RuntimeListing>& listings, std::string_view runtime, bool force) {
@@ -25,8 +24,13 @@ std::vector<ActiveRuntimeWrite> WritesOf(const std::vector<PlannedWrite>& plan) 
 std::string SetReport(const std::vector<PlannedWrite>& plan) {
     std::string text;
     for (const PlannedWrite& write : plan) {
-        text += std::string(ArchName(write.view)) + ": " + VisibleText(EntryLabel(*write.entry)) + " is active (" +
-                VisibleText(write.entry->manifestPath) + ")\n";
+        text += ArchName(write.view);
+        text += ": ";
+        if (const std::optional<std::string> name = write.entry->DisplayName()) {
+            text += VisibleText(*name) + " is active (" + VisibleText(write.entry->manifestPath) + ")\n";
+        } else {
+            text += VisibleText(write.entry->manifestPath) + " is active\n";
+        }
     }
     return text;
 }

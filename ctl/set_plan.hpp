@@ -22,5 +22,6 @@ std::vector<PlannedWrite> PlanSet(const std::vector<RuntimeListing>& listings, s
 // The values to write: each entry's manifest path, trimmed as registered.
 std::vector<ActiveRuntimeWrite> WritesOf(const std::vector<PlannedWrite>& plan);
 
-// One line per view written: "x64: SteamVR is active (C:\\Steam\\steamxr.json)".
+// One line per view written: "x64: SteamVR is active (C:\\Steam\\steamxr.json)", or only the
+// path for an entry without a display name.
 std::string SetReport(const std::vector<PlannedWrite>& plan);

@@ -12,7 +12,7 @@ CommandSpec StatusCommand() {
         "Shows, per registry view, \"ActiveRuntime\" as stored (its type and text, or\n"
         "absent), whether it names a registered entry, and whether that entry is usable.";
     command.options = {
-        {archOption, "registry view: x64, x86, or both (the default)"},
+        {archOption, "x64 (64-bit applications), x86, or both (the default)"},
         {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
     };
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
