@@ -41,8 +41,9 @@ std::string ListTable(const std::vector<RuntimeListing>& listings) {
         if (!text.empty()) text += '\n';
         text += Heading(listing);
         if (listing.runtimes.empty()) continue;
+        // The mark's column keeps its width when no entry is active, so the views line up.
         std::vector<std::vector<std::string>> rows = {
-            {"", "INDEX", "NAME", "FAMILY", "DATA", "MANIFEST", "LIBRARY", "STATE"}};
+            {" ", "INDEX", "NAME", "FAMILY", "DATA", "MANIFEST", "LIBRARY", "STATE"}};
         for (const ListedRuntime& entry : listing.runtimes) rows.push_back(Row(entry));
         text += FormatTable(rows, {"  "});
     }

@@ -18,8 +18,9 @@ size_t DisplayWidth(std::string_view utf8);
 struct TableLayout {
     std::string_view indent;  // before every row
     // No column is padded wider than this: one overlong cell (a path of thousands of
-    // characters) pushes only its own row out of line instead of widening every row.
-    size_t maxColumnWidth = 48;
+    // characters) pushes only its own row out of line instead of widening every row. Paths of
+    // installed programs stay well below it.
+    size_t maxColumnWidth = 120;
 };
 
 // Each row on one line, its cells separated by two spaces and padded to the column's width;
