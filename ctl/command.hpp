@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ctl/exit_code.hpp"
 #include "platform/base/option_parser.hpp"
 #include "platform/base/text_sink.hpp"
 
@@ -24,8 +25,10 @@ struct CommandSpec {
     std::string_view summary;        // one line in the program's --help
     std::string_view description;    // the command's --help: a few lines, "\n" between them
     std::vector<CommandOption> options;
-    // Runs the command with what the dispatcher parsed. It writes to `out` only once it has
-    // succeeded (build the text, then one Write), so nothing is written when it fails; errors
-    // are raised, and the dispatcher reports them.
-    std::function<void(const ParsedOptions& parsed, TextSink& out)> run;
+    // Runs the command with what the dispatcher parsed and returns its exit code. A command
+    // that fails raises, and the dispatcher reports the error and its code; so that nothing is
+    // written then, a command builds its text and writes it with one call once it has
+    // succeeded. A command whose result is a verdict (findings that count as errors) writes its
+    // report and returns that verdict's code instead of raising.
+    std::function<ExitCode(const ParsedOptions& parsed, TextSink& out)> run;
 };

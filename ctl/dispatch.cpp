@@ -56,30 +56,30 @@ ParsedOptions ParseCommand(const CommandSpec& command, std::span<const std::stri
     return parsed;
 }
 
-void Run(std::span<const CommandSpec> commands, const std::vector<std::string>& arguments, TextSink& out) {
+ExitCode Run(std::span<const CommandSpec> commands, const std::vector<std::string>& arguments, TextSink& out) {
     if (arguments.empty()) throw EUsageError("no command given; " + SeeHelp(""));
     const std::string& first = arguments.front();
     if (IsHelpOption(first) || (first == "help" && arguments.size() == 1)) {
         out.Write(ProgramHelp(commands));
-        return;
+        return ExitCode::Done;
     }
     if (first == "help") {
         if (arguments.size() > 2) throw EUsageError("unexpected argument '" + arguments[2] + "'; " + SeeHelp(""));
         out.Write(CommandHelp(RequireCommand(commands, arguments[1])));
-        return;
+        return ExitCode::Done;
     }
     if (first == "--version") {
         if (arguments.size() > 1) throw EUsageError("unexpected argument '" + arguments[1] + "'; " + SeeHelp(""));
         out.Write(VersionText());
-        return;
+        return ExitCode::Done;
     }
     const CommandSpec& command = RequireCommand(commands, first);
     const std::span<const std::string> rest(arguments.data() + 1, arguments.size() - 1);
     if (AsksForHelp(rest)) {
         out.Write(CommandHelp(command));
-        return;
+        return ExitCode::Done;
     }
-    command.run(ParseCommand(command, rest), out);
+    return command.run(ParseCommand(command, rest), out);
 }
 
 }  // namespace
@@ -87,8 +87,7 @@ void Run(std::span<const CommandSpec> commands, const std::vector<std::string>& 
 ExitCode RunCommandLine(std::span<const CommandSpec> commands, const std::vector<std::string>& arguments,
                         TextSink& out, TextSink& err) {
     try {
-        Run(commands, arguments, out);
-        return ExitCode::Done;
+        return Run(commands, arguments, out);
     } catch (...) {
         const ErrorReport report = ReportError(std::current_exception());
         try {

@@ -18,6 +18,6 @@
 //   <command> ... --help            the command's help (-h and /? as well), whatever else is there
 //   <command> [operands] [options]  the command, once its options and operands are as its row says
 // An error, whoever raises it, goes to `err` as ReportError words it; a usage error also names
-// the help to read. Returns the exit code.
+// the help to read. Returns the exit code: the command's own, or the error's.
 ExitCode RunCommandLine(std::span<const CommandSpec> commands, const std::vector<std::string>& arguments,
                         TextSink& out, TextSink& err);

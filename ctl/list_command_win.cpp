@@ -22,6 +22,7 @@ CommandSpec ListCommand() {
         const std::vector<RuntimeListing> listings =
             ReadListings(ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64)));
         out.Write(parsed.Has("--json") ? ListJson(listings) : ListTable(listings));
+        return ExitCode::Done;
     };
     return command;
 }

@@ -53,12 +53,16 @@ std::string Quoted(std::string_view text) {
     throw ECommandFailure(ExitCode::NoSuchRuntime, message, std::move(details));
 }
 
-const ListedRuntime& One(const RuntimeListing& listing, const Entries& found, const std::string& what) {
+constexpr std::string_view nameOne = "name one by its index or manifest path";
+
+// `hint` tells the user how to choose among several.
+const ListedRuntime& One(const RuntimeListing& listing, const Entries& found, const std::string& what,
+                         std::string_view hint = nameOne) {
     if (found.size() == 1) return *found.front();
     std::vector<std::string> details = CandidateLines(found);
     throw ECommandFailure(ExitCode::NoSuchRuntime,
-                          what + " matches " + std::to_string(found.size()) + " runtimes" + InView(listing) +
-                              "; name one by its index or manifest path:",
+                          what + " matches " + std::to_string(found.size()) + " runtimes" + InView(listing) + "; " +
+                              std::string(hint) + ":",
                           std::move(details));
 }
 
@@ -120,7 +124,7 @@ const ListedRuntime& CounterpartIn(const RuntimeListing& listing, const ListedRu
     });
     const std::string what = name ? "the name " + Quoted(*name) : "the path " + Quoted(chosen.manifestPath);
     if (found.empty()) RaiseNone(listing, "no runtime" + InView(listing) + " has " + what);
-    return One(listing, found, what);
+    return One(listing, found, what, "set each view on its own with --arch");
 }
 
 void RequireUsable(const ListedRuntime& entry, RegistryView view, bool force) {

@@ -28,6 +28,7 @@ CommandSpec SetCommand() {
         const std::vector<PlannedWrite> plan = PlanSet(listings, parsed.operands.front(), parsed.Has("--force"));
         WriteActiveRuntimes(WritesOf(plan));
         out.Write(SetReport(plan));
+        return ExitCode::Done;
     };
     return command;
 }

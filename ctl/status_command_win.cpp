@@ -19,6 +19,7 @@ CommandSpec StatusCommand() {
         const std::vector<RuntimeListing> listings =
             ReadListings(ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::Both)));
         out.Write(parsed.Has("--json") ? StatusJson(listings) : StatusTable(listings));
+        return ExitCode::Done;
     };
     return command;
 }
