@@ -38,9 +38,9 @@ struct ListedRuntime {
 
 struct RuntimeListing {
     RegistryView view = RegistryView::Bits64;
-    ActiveRuntimeSetting active;    // "ActiveRuntime" as read
-    bool registeredKeyOpened = false;  // AvailableRuntimes could be opened
-    long registeredKeyError = 0;       // the system's code when not
+    ActiveRuntimeSetting active;          // "ActiveRuntime" as read
+    bool registeredKeyOpened = false;     // AvailableRuntimes could be opened
+    long registeredKeyError = 0;          // the system's code when not
     std::vector<ListedRuntime> runtimes;  // in the registry's enumeration order
     // The error Tolvane.exe would report reading this view, which ends its list there: an
     // "ActiveRuntime" of the wrong type, or the first manifest it cannot read. Empty when none.

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/os/unique_handle_win.hpp"
 #include "platform/os/wide_win.hpp"
@@ -263,6 +264,100 @@ TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {
     const ChildResult status = Ctl(L"status --arch x64");
     EXPECT_EQ(status.exitCode, 0u) << status.error;
     EXPECT_NE(status.output.find("manifest missing"), std::string::npos) << status.output.substr(0, 300);
+}
+
+// What the executable carries: a console program that imports system DLLs only, none of the
+// window's, with its own manifest and version record. Read from the file, never run.
+class ExecutableFile {
+public:
+    explicit ExecutableFile(const std::wstring& path) {
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        char buffer[65536];
+        DWORD read = 0;
+        while (file && ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    }
+
+    template <typename T>
+    const T* At(size_t offset) const {
+        return offset + sizeof(T) <= bytes.size() ? reinterpret_cast<const T*>(bytes.data() + offset) : nullptr;
+    }
+
+    const IMAGE_NT_HEADERS64* Headers() const {
+        const auto* dos = At<IMAGE_DOS_HEADER>(0);
+        return dos ? At<IMAGE_NT_HEADERS64>(static_cast<size_t>(dos->e_lfanew)) : nullptr;
+    }
+
+    // The file offset of a relative virtual address, through the section that holds it.
+    size_t OffsetOf(DWORD rva) const {
+        const IMAGE_NT_HEADERS64* headers = Headers();
+        const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
+            reinterpret_cast<const char*>(&headers->OptionalHeader) + headers->FileHeader.SizeOfOptionalHeader);
+        for (WORD i = 0; i < headers->FileHeader.NumberOfSections; ++i) {
+            const IMAGE_SECTION_HEADER& section = sections[i];
+            if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData)
+                return rva - section.VirtualAddress + section.PointerToRawData;
+        }
+        return bytes.size();
+    }
+
+    std::vector<std::string> ImportedDlls() const {
+        std::vector<std::string> names;
+        const IMAGE_DATA_DIRECTORY& imports = Headers()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (size_t at = OffsetOf(imports.VirtualAddress);; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+            const auto* descriptor = At<IMAGE_IMPORT_DESCRIPTOR>(at);
+            if (!descriptor || descriptor->Name == 0) break;
+            names.emplace_back(bytes.c_str() + OffsetOf(descriptor->Name));
+        }
+        return names;
+    }
+
+    std::string bytes;
+};
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(TolvanectlExecutable, IsAConsoleProgramOfSystemDllsWithItsOwnManifestAndVersion) {
+    const ExecutableFile exe(ctlPath);
+    const IMAGE_NT_HEADERS64* headers = exe.Headers();
+    ASSERT_NE(headers, nullptr);
+    EXPECT_EQ(headers->FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+    EXPECT_EQ(headers->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI);
+    std::vector<std::string> dlls;
+    for (const std::string& dll : exe.ImportedDlls()) dlls.push_back(Lower(dll));
+    std::sort(dlls.begin(), dlls.end());
+    // Statically linked: the C run time is the system's msvcrt, nothing of the compiler's own.
+    EXPECT_EQ(dlls, (std::vector<std::string>{"advapi32.dll", "kernel32.dll", "msvcrt.dll"}));
+
+    const HMODULE image = LoadLibraryExW(ctlPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(image, nullptr);
+    const HRSRC resource = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(resource, nullptr);
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(image, resource))),
+                               SizeofResource(image, resource));
+    FreeLibrary(image);
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
+    EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos) << "no window, no common controls";
+
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(ctlPath.c_str(), &ignored));
+    ASSERT_FALSE(version.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(ctlPath.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+    const auto field = [&](const wchar_t* name) {
+        wchar_t* text = nullptr;
+        UINT length = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\041904E4\\") + name;
+        if (!VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void**>(&text), &length)) return std::string("?");
+        return Narrow(std::wstring(text, length > 0 ? length - 1 : 0));
+    };
+    EXPECT_EQ(field(L"OriginalFilename"), "tolvanectl.exe");
+    EXPECT_EQ(field(L"ProductName"), "Tolvane");
+    EXPECT_EQ(field(L"FileVersion"), "2024.6.22.19");
+    EXPECT_EQ(field(L"FileDescription").rfind("tolvanectl", 0), 0u) << field(L"FileDescription");
 }
 
 }  // namespace
