@@ -1,0 +1,43 @@
+#include "ctl/guard_targets.hpp"
+
+#include "ctl/arch.hpp"
+#include "ctl/command_failure.hpp"
+#include "ctl/runtime_text.hpp"
+#include "ctl/set_plan.hpp"
+#include "platform/base/text.hpp"
+
+namespace {
+
+GuardTarget TargetOf(RegistryView view, const ListedRuntime& entry) { return {view, entry.manifestPath, EntryLabel(entry)}; }
+
+const ListedRuntime& ActiveOne(const RuntimeListing& listing) {
+    if (const ListedRuntime* entry = ActiveEntry(listing)) return *entry;
+    std::string message = "nothing to guard in the ";
+    message += ArchName(listing.view);
+    message += " view: ";
+    const std::optional<std::string> text = ActiveRuntimeText(listing.active);
+    if (!listing.active.keyOpened) {
+        message += "no OpenXR runtime is registered there (HKLM\\Software\\Khronos\\OpenXR\\1 is missing)";
+    } else if (text && !Trim(*text).empty()) {
+        message += "\"ActiveRuntime\" names no registered runtime (" + VisibleText(*text) + ")";
+    } else if (listing.active.value && !text) {
+        message += "\"ActiveRuntime\" holds " + VisibleText(DataText(listing.active.value)) + ", not a path";
+    } else {
+        message += "\"ActiveRuntime\" holds no path";
+    }
+    throw ECommandFailure(ExitCode::NoSuchRuntime, message + "; name the runtime to keep");
+}
+
+}  // namespace
+
+std::vector<GuardTarget> ChooseGuardTargets(const std::vector<RuntimeListing>& listings,
+                                            const std::optional<std::string>& runtime) {
+    std::vector<GuardTarget> targets;
+    if (runtime) {
+        // Resolution only: the guard has its own word for an entry that is not usable.
+        for (const PlannedWrite& write : PlanSet(listings, *runtime, true)) targets.push_back(TargetOf(write.view, *write.entry));
+        return targets;
+    }
+    for (const RuntimeListing& listing : listings) targets.push_back(TargetOf(listing.view, ActiveOne(listing)));
+    return targets;
+}
