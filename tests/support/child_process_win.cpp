@@ -22,15 +22,18 @@ UniqueFile OpenInheritable(const std::wstring& path, DWORD access, DWORD disposi
                                   &inherit, disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr));
 }
 
-std::string ReadAndDelete(const std::wstring& path) {
+std::string ReadAll(const std::wstring& path) {
     std::string bytes;
-    {
-        UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    }
+    UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    return bytes;
+}
+
+std::string ReadAndDelete(const std::wstring& path) {
+    std::string bytes = ReadAll(path);
     DeleteFileW(path.c_str());
     return bytes;
 }
@@ -113,11 +116,22 @@ std::string WindowText(HWND window) {
     return Narrow(text);
 }
 
-RunningChild::RunningChild(const std::wstring& commandLine) {
+RunningChild::RunningChild(const std::wstring& commandLine, const RunningOptions& options) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    UniqueFile output, error;
+    if (options.captureOutput) {
+        outputPath = TempFileName();
+        errorPath = TempFileName();
+        output = OpenInheritable(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
+        error = OpenInheritable(errorPath, GENERIC_WRITE, CREATE_ALWAYS);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = output.get();
+        startup.hStdError = error.get();
+    }
     std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, options.captureOutput, options.creationFlags, nullptr,
+                        nullptr, &startup, &info)) {
         throw std::runtime_error("cannot start " + Narrow(commandLine) + ": " + SystemErrorText(GetLastError()));
     }
 }
@@ -128,6 +142,21 @@ RunningChild::~RunningChild() {
         CloseHandle(info.hProcess);
         CloseHandle(info.hThread);
     }
+    if (!outputPath.empty()) DeleteFileW(outputPath.c_str());
+    if (!errorPath.empty()) DeleteFileW(errorPath.c_str());
+}
+
+std::string RunningChild::Output() const { return outputPath.empty() ? std::string() : ReadAll(outputPath); }
+
+std::string RunningChild::Error() const { return errorPath.empty() ? std::string() : ReadAll(errorPath); }
+
+bool RunningChild::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Output().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 std::optional<DWORD> RunningChild::Wait(std::chrono::milliseconds timeout) {

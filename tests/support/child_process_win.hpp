@@ -35,10 +35,16 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass);
 // A window's text as WM_GETTEXT gives it, which also works across processes.
 std::string WindowText(HWND window);
 
+// How a RunningChild starts.
+struct RunningOptions {
+    bool captureOutput = false;  // standard output and error into files that Output() and Error() read
+    DWORD creationFlags = 0;     // CreateProcessW's, e.g. CREATE_NEW_PROCESS_GROUP
+};
+
 // A started child that the test talks to while it runs.
 class RunningChild {
 public:
-    explicit RunningChild(const std::wstring& commandLine);
+    explicit RunningChild(const std::wstring& commandLine, const RunningOptions& options = {});
     ~RunningChild();
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
@@ -48,6 +54,13 @@ public:
     std::optional<DWORD> Wait(std::chrono::milliseconds timeout);
     void Terminate();
 
+    // What the child has written so far to standard output or error, with captureOutput.
+    std::string Output() const;
+    std::string Error() const;
+    // Waits until standard output holds `text`; false when it does not after `timeout`.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) const;
+
 private:
     PROCESS_INFORMATION info{};
+    std::wstring outputPath, errorPath;
 };

@@ -89,6 +89,12 @@ void MachineOpenXrKeys::Register(const std::string& manifestPath, DWORD data) co
     SetValue(availableKey, viewFlag, Widen(manifestPath), REG_DWORD, &data, sizeof data);
 }
 
+void MachineOpenXrKeys::Unregister(const std::string& manifestPath) const {
+    const UniqueHkey key = OpenMachineKey(availableKey, KEY_SET_VALUE | viewFlag);
+    if (!key || RegDeleteValueW(key.get(), Widen(manifestPath).c_str()) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot remove a registered manifest");
+}
+
 void MachineOpenXrKeys::SetActive(const std::string& manifestPath, DWORD type) const {
     const std::vector<unsigned char> bytes = Utf16Bytes(manifestPath);
     SetValue(openXrKey, viewFlag, L"ActiveRuntime", type, bytes.data(), static_cast<DWORD>(bytes.size()));
@@ -108,6 +114,14 @@ std::optional<RawValue> MachineOpenXrKeys::Active() const {
     RegQueryValueExW(key.get(), L"ActiveRuntime", nullptr, &type, raw.bytes.data(), &size);
     raw.bytes.resize(size);
     return raw;
+}
+
+std::string MachineOpenXrKeys::ActiveText() const {
+    const std::optional<RawValue> value = Active();
+    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return "";
+    std::wstring text(reinterpret_cast<const wchar_t*>(value->bytes.data()), value->bytes.size() / 2);
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    return Narrow(text);
 }
 
 std::vector<std::string> MachineOpenXrKeys::RegisteredNames() const {

@@ -23,10 +23,14 @@ public:
 
     // Registers a manifest path under AvailableRuntimes (a REG_DWORD 0, as installers do).
     void Register(const std::string& manifestPath, DWORD data = 0) const;
+    // Removes it again, as an uninstaller does.
+    void Unregister(const std::string& manifestPath) const;
     void SetActive(const std::string& manifestPath, DWORD type = REG_SZ) const;
     void SetActiveDword(DWORD value) const;
     // "ActiveRuntime" as stored; nullopt when it or its key is missing.
     std::optional<RawValue> Active() const;
+    // Its text when it holds a REG_SZ or REG_EXPAND_SZ, one terminating null dropped; "" otherwise.
+    std::string ActiveText() const;
     // The names under AvailableRuntimes in the order RegEnumValueW gives them.
     std::vector<std::string> RegisteredNames() const;
     bool KeyExists() const;
