@@ -50,7 +50,9 @@ protected:
 
 TEST_F(GuardCheckTest, AFreshReadingHoldsIsTakenBackOrSaysTheRuntimeIsGone) {
     const GuardTarget target{RegistryView::Bits64, alpha, "Alpha"};
-    const std::string upper = " " + std::string(alpha.begin(), alpha.end() - 5) + ".JSON ";
+    std::string upper = " ";
+    upper.append(alpha.begin(), alpha.end() - 5);
+    upper += ".JSON ";
     const struct {
         const char* what;
         std::vector<std::string> registered;
