@@ -239,4 +239,23 @@ TEST_F(ConsoleSignalTest, CtrlBreakEndsItWithZero) {
     EndsWithZero(CTRL_BREAK_EVENT, "Ctrl+Break", CREATE_NEW_PROCESS_GROUP);
 }
 
+// The guard in a console of its own, whose window the test closes as a user would.
+TEST_F(GuardTest, ClosingTheConsoleWindowEndsItWithZero) {
+    RunningOptions options;
+    options.creationFlags = CREATE_NEW_CONSOLE;
+    const auto guard = StartGuard(L"guard", 1, options);
+    FreeConsole();
+    ASSERT_TRUE(AttachConsole(guard->ProcessId()));
+    const HWND window = GetConsoleWindow();
+    FreeConsole();
+    if (window == nullptr) GTEST_SKIP() << "the console has no window to close";
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(guard->Wait(deadline), std::optional<DWORD>(0)) << guard->Output() << guard->Error();
+    // Wine 8's console host ends its processes without the signal; Windows signals them first.
+    if (guard->Output().find("  stopped by ") == std::string::npos)
+        GTEST_SKIP() << "the console ended the guard without a signal";
+    EXPECT_NE(guard->Output().find("  stopped by the console window closing\r\n"), std::string::npos) << guard->Output();
+    EXPECT_EQ(guard->Error(), "");
+}
+
 }  // namespace
