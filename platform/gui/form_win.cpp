@@ -74,6 +74,7 @@ void TForm::CreateHandle() {
 }
 
 void TForm::Show() {
+    DoShow();
     const HWND window = Handle();
     RECT frame;
     GetWindowRect(window, &frame);

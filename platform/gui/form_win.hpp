@@ -50,6 +50,8 @@ protected:
     void AddControl(TControl& control) { controls.push_back(&control); }
 
     virtual void FormCreate() {}
+    // Runs when the form is about to be shown, before its window becomes visible.
+    virtual void DoShow() {}
 
     // A message the form handles itself: return true with `result` set, or false to leave it
     // to the default handling.
