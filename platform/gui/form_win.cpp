@@ -73,6 +73,12 @@ void TForm::CreateHandle() {
     for (TControl* control : controls) control->CreateNative(handle, id++, font.get(), scale);
 }
 
+void TForm::AbandonWindow() {
+    if (!handle) return;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+    handle = nullptr;
+}
+
 void TForm::Show() {
     DoShow();
     const HWND window = Handle();

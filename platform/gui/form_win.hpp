@@ -32,6 +32,11 @@ public:
     // Centres the form on the screen, shows it and gives the first control the focus.
     void Show();
 
+    // Leaves the native window to the system, which destroys it with the process, and detaches
+    // the form from it. For the end of the process: destroying a window nobody will see again
+    // costs time and shows nothing.
+    void AbandonWindow();
+
     // Set by the application that owns the form, before the creation handler runs.
     bool Scaled = false;
     // Where an error raised by one of the form's handlers goes, since no exception may cross
