@@ -78,6 +78,77 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The three bytes of a surrogate encoded on its own (ED A0..BF 80..BF), which only the
+// boundary's conversion makes; 0 when the bytes at text[pos] are none.
+size_t LoneSurrogateLength(std::string_view text, size_t pos) {
+    if (text.size() - pos < 3) return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    return byte(0) == 0xED && (byte(1) & 0xE0) == 0xA0 && (byte(2) & 0xC0) == 0x80 ? 3 : 0;
+}
+
+std::u16string ToUtf16(std::string_view utf8, bool keepLoneSurrogates) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t code;
+        size_t length = DecodeUtf8(utf8, pos, code);
+        if (length == 0 && keepLoneSurrogates && (length = LoneSurrogateLength(utf8, pos)) != 0) {
+            code = 0xD000 | ((static_cast<unsigned char>(utf8[pos + 1]) & 0x3F) << 6) |
+                   (static_cast<unsigned char>(utf8[pos + 2]) & 0x3F);
+        }
+        if (length == 0) {
+            out += static_cast<char16_t>(replacementCharacter);
+            ++pos;
+            continue;
+        }
+        pos += length;
+        if (code < 0x10000) {
+            out += static_cast<char16_t>(code);
+        } else {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 | (code >> 10));
+            out += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+        }
+    }
+    return out;
+}
+
+std::string FromUtf16(std::u16string_view utf16, bool keepLoneSurrogates) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t pos = 0; pos < utf16.size(); ++pos) {
+        char32_t code = utf16[pos];
+        if (code >= 0xD800 && code <= 0xDBFF && pos + 1 < utf16.size() && utf16[pos + 1] >= 0xDC00 &&
+            utf16[pos + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++pos] - 0xDC00);
+        } else if (code >= 0xD800 && code <= 0xDFFF && !keepLoneSurrogates) {
+            code = replacementCharacter;
+        }
+        AppendUtf8(out, code);  // a lone surrogate comes out in its three-byte form
+    }
+    return out;
+}
+
+// Copies the text with every byte that `replaced` picks, and every lone surrogate, as U+FFFD.
+// The bytes picked are all below 0x80, so they never stand inside a multi-byte sequence.
+template <typename Picked>
+std::string ReplaceForDisplay(std::string_view text, Picked replaced) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        if (const size_t length = LoneSurrogateLength(text, pos)) {
+            AppendUtf8(out, replacementCharacter);
+            pos += length;
+        } else if (replaced(static_cast<unsigned char>(text[pos]))) {
+            AppendUtf8(out, replacementCharacter);
+            ++pos;
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Trim(std::string_view text) {
@@ -125,41 +196,18 @@ bool ContainsText(std::string_view text, std::string_view keyword) {
     return LowerCase(text).find(LowerCase(keyword)) != std::string::npos;
 }
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();) {
-        char32_t code;
-        const size_t length = DecodeUtf8(utf8, pos, code);
-        if (length == 0) {
-            out += static_cast<char16_t>(replacementCharacter);
-            ++pos;
-            continue;
-        }
-        pos += length;
-        if (code < 0x10000) {
-            out += static_cast<char16_t>(code);
-        } else {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 | (code >> 10));
-            out += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
-        }
-    }
-    return out;
+std::u16string Utf8ToUtf16(std::string_view utf8) { return ToUtf16(utf8, false); }
+
+std::u16string Wtf8ToUtf16(std::string_view wtf8) { return ToUtf16(wtf8, true); }
+
+std::string Utf16ToUtf8(std::u16string_view utf16) { return FromUtf16(utf16, false); }
+
+std::string Utf16ToWtf8(std::u16string_view utf16) { return FromUtf16(utf16, true); }
+
+std::string DisplayLine(std::string_view wtf8) {
+    return ReplaceForDisplay(wtf8, [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    for (size_t pos = 0; pos < utf16.size(); ++pos) {
-        char32_t code = utf16[pos];
-        if (code >= 0xD800 && code <= 0xDBFF && pos + 1 < utf16.size() && utf16[pos + 1] >= 0xDC00 &&
-            utf16[pos + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++pos] - 0xDC00);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = replacementCharacter;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
+std::string DisplayText(std::string_view wtf8) {
+    return ReplaceForDisplay(wtf8, [](unsigned char c) { return c == 0; });
 }
