@@ -146,6 +146,52 @@ TEST_F(Form1Test, AUserSelectionWritesThatEntrysManifestPath) {
     }
 }
 
+TEST_F(Form1Test, ShowsControlCharactersOfANameAsReplacementCharacters) {
+    dir.Write("rt/odd.dll", "");
+    const std::string manifest = dir.Write(
+        "rt/odd.json",
+        R"({"runtime": {"name": "Fake\r\n1 : Spoofed\u001b[31m\u0000hidden\u007f", "library_path": "odd.dll"}})");
+    registry.SetDword(availableKey, manifest, 0);
+    Create();
+    ASSERT_EQ(RuntimeList.size(), 1u);
+    EXPECT_EQ(RuntimeList[0].Name, std::string("Fake\r\n1 : Spoofed\x1b[31m\0hidden\x7f", 30));  // kept as read
+    EXPECT_EQ(ReadItem(Combo(), 0).caption, "Fake\uFFFD\uFFFD1 : Spoofed\uFFFD[31m\uFFFDhidden\uFFFD");
+}
+
+TEST_F(Form1Test, AnEntryNamedWithALoneSurrogateIsWrittenBackUnitForUnit) {
+    // Windows resolves ".." in the text of a path, so a folder named with a lone surrogate can
+    // stand in a registered path that still names the manifest.
+    dir.Write("rt/runtime.dll", "");
+    dir.Write("rt/manifest.json", R"({"runtime": {"name": "", "library_path": "runtime.dll"}})");
+    const std::u16string name =
+        Utf8ToUtf16(dir.PathOf("rt")) + u"\\x" + std::u16string(1, u'\xD800') + u"y\\..\\manifest.json";
+    {
+        UniqueHkey key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Widen(availableKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, key.put(), nullptr),
+                  ERROR_SUCCESS);
+        const DWORD zero = 0;
+        ASSERT_EQ(RegSetValueExW(key.get(), reinterpret_cast<const wchar_t*>(name.c_str()), 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&zero), sizeof zero),
+                  ERROR_SUCCESS);
+    }
+    Create();
+    ASSERT_EQ(RuntimeList.size(), 1u);
+    EXPECT_EQ(ReadItem(Combo(), 0).caption, Utf16ToUtf8(name));  // shown with U+FFFD for the lone half
+
+    SendMessageW(Combo(), CB_SETCURSEL, 0, 0);
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Combo()));
+    const auto stored = registry.Read(openXrKey, "ActiveRuntime");
+    ASSERT_TRUE(stored.has_value());
+    std::vector<unsigned char> expected;
+    for (const char16_t unit : name + u'\0') {
+        expected.push_back(static_cast<unsigned char>(unit & 0xFF));
+        expected.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+    EXPECT_EQ(stored->bytes, expected);
+}
+
 TEST_F(Form1Test, AnEmptyCatalogueGivesAnEmptySelector) {
     Create();
     EXPECT_EQ(SendMessageW(Combo(), CB_GETCOUNT, 0, 0), 0);
