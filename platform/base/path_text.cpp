@@ -29,8 +29,8 @@ bool IsDrivePath(std::string_view path) {
 // Latin-1, which Windows counts as digits of these names too.
 bool IsReservedName(std::string_view name) {
     static constexpr std::string_view plain[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    if (std::any_of(std::begin(plain), std::end(plain), [&](std::string_view r) { return EqualsIgnoringCase(name, r); }))
-        return true;
+    const auto equalsName = [&](std::string_view reserved) { return EqualsIgnoringCase(name, reserved); };
+    if (std::any_of(std::begin(plain), std::end(plain), equalsName)) return true;
     if (!StartsWithIgnoringCase(name, "COM") && !StartsWithIgnoringCase(name, "LPT")) return false;
     const std::string_view digit = name.substr(3);
     if (digit.size() == 1) return digit[0] >= '0' && digit[0] <= '9';

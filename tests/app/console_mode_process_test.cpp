@@ -142,7 +142,8 @@ TEST_F(ConsoleModeTest, ANameCannotForgeALineOrReachTheTerminalRaw) {
     // U+FFFD as the console's code page gives it: itself in UTF-8, a stand-in elsewhere.
     const UINT codePage = GetConsoleOutputCP() ? GetConsoleOutputCP() : GetOEMCP();
     char replacement[8] = {};
-    const int length = WideCharToMultiByte(codePage, 0, L"\uFFFD", 1, replacement, sizeof replacement, nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(codePage, 0, L"\uFFFD", 1, replacement, sizeof replacement, nullptr, nullptr);
     const std::string r(replacement, static_cast<size_t>(length));
     EXPECT_EQ(result.output, Listing({"0 : Fake" + r + r + "1 : Spoofed runtime [ACTIVE]" + r + "[2J"}));
     EXPECT_EQ(result.output.find('\x1b'), std::string::npos);

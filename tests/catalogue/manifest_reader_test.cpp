@@ -257,6 +257,16 @@ TEST_F(ManifestReader, RaisesTheJsonErrorsAndAddsNothing) {
     }
 }
 
+TEST_F(ManifestReader, AUtf16ManifestWithoutItsMarkRaisesAWholeMessage) {
+    std::string bytes = Utf16Bytes(Manifest("X", "bin/runtime.dll"), false).substr(2);  // the mark dropped
+    try {
+        AddRuntimeFromManifest(WriteRuntime(bytes), "");
+        ADD_FAILURE() << "no error";
+    } catch (const EJsonParserError& error) {
+        EXPECT_EQ(error.Message(), "Invalid character at line 1, pos 1: '\\u0000'");
+    }
+}
+
 TEST_F(ManifestReader, AcceptsTheLenientForms) {
     const char* cases[] = {
         R"({runtime: {name: 'Oculus', library_path: 'bin/runtime.dll'}})",

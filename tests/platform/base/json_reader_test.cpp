@@ -226,6 +226,12 @@ TEST(ReadJson, RejectsWithExactMessages) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
 }
 
+TEST(ReadJson, WritesANulInTheMessageAsAnEscape) {
+    // Taken as a C string, a NUL would cut the message before its closing quote.
+    EXPECT_EQ(ErrorOf(std::string_view("{\"a\": \0}", 8)), "Invalid character at line 1, pos 6: '\\u0000'");
+    EXPECT_EQ(ErrorOf(std::string_view("{\0\"\0", 4)), "Invalid character at line 1, pos 1: '\\u0000'");
+}
+
 TEST(ReadJson, FindsRepeatedNamesInLargeObjects) {
     std::string text = "{";
     for (int i = 0; i < 40; ++i) text += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
