@@ -15,7 +15,7 @@ bool FileExists(const std::string& path) {
     // Windows maps these names to devices in any folder, and the system answers for them by
     // opening the device (a serial line, a printer port, a pipe) and reports an existing file.
     // The text alone tells them, for nothing; opening every path to ask its type instead would
-    // cost a hundred times the attributes under Wine, three times per runtime.
+    // cost seventy times the attributes under Wine (docs/performance.md), three times per runtime.
     if (NamesDevice(path)) return false;
     const std::wstring widePath = Widen(path);
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
