@@ -1,6 +1,7 @@
 #include "platform/base/json_reader.hpp"
 
 #include <charconv>
+#include <deque>
 #include <cstdint>
 #include <span>
 #include <unordered_set>
@@ -163,7 +164,7 @@ public:
         --depth;
         if (!closing.isObject) return TakeFrom(elements, closing.first, JsonValue::TakeArray);
         if (!indexes.empty() && indexes.back().depth > depth) indexes.pop_back();
-        return TakeFrom(members, closing.first, JsonValue::TakeObject);
+        return JsonValue::TakeObject(members, closing.first);
     }
 
 private:
@@ -179,7 +180,7 @@ private:
     std::vector<Frame> open;
     size_t depth = 0;                 // containers open, frames shared or not
     std::vector<JsonValue> elements;
-    std::vector<JsonMember> members;  // the last one's value is pending while it is read
+    std::deque<JsonMember> members;  // the last one's value is pending while it is read
     std::vector<NameIndex> indexes;   // for the open objects that have grown large
 
     template <typename T>

@@ -135,6 +135,21 @@ JsonValue JsonValue::TakeObject(std::span<JsonMember> members) {
     return result;
 }
 
+JsonValue JsonValue::TakeObject(std::deque<JsonMember>& members, size_t first) {
+    JsonValue result;
+    const auto begin = members.begin() + static_cast<ptrdiff_t>(first);
+    result.count = CountOf(members.size() - first);
+    if (result.count > 0) {
+        result.payload.members = static_cast<JsonMember*>(::operator new(result.count * sizeof(JsonMember)));
+        std::uninitialized_move(begin, members.end(), result.payload.members);
+    } else {
+        result.payload.members = nullptr;
+    }
+    result.storage = Storage::Object;
+    members.erase(begin, members.end());
+    return result;
+}
+
 JsonKind JsonValue::Kind() const {
     switch (storage) {
     case Storage::Boolean: return JsonKind::Boolean;

@@ -8,6 +8,7 @@
 //     document->Find("runtime.n")->ToText();     // "7"
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ public:
     // values (and empty names). Raises std::length_error past 2^32 - 1 of them.
     static JsonValue TakeArray(std::span<JsonValue> elements);
     static JsonValue TakeObject(std::span<JsonMember> members);
+    // The same from the end of a double-ended queue, from `first` on, which then ends there.
+    static JsonValue TakeObject(std::deque<JsonMember>& members, size_t first);
 
     JsonValue(JsonValue&& other) noexcept : storage(other.storage), count(other.count), payload(other.payload) {
         other.storage = Storage::Null;
