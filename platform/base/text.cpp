@@ -129,18 +129,20 @@ std::string FromUtf16(std::u16string_view utf16, bool keepLoneSurrogates) {
     return out;
 }
 
-// Copies the text with every byte that `replaced` picks, and every lone surrogate, as U+FFFD.
-// The bytes picked are all below 0x80, so they never stand inside a multi-byte sequence.
-template <typename Picked>
-std::string ReplaceForDisplay(std::string_view text, Picked replaced) {
+// Copies the text for the screen: every lone surrogate becomes U+FFFD, and every byte below
+// 0x80 becomes the character `shown` gives for it (itself, as a rule). Such bytes never stand
+// inside a multi-byte sequence, so the rest passes through as it is.
+template <typename Shown>
+std::string ShowForDisplay(std::string_view text, Shown shown) {
     std::string out;
     out.reserve(text.size());
     for (size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
         if (const size_t length = LoneSurrogateLength(text, pos)) {
             AppendUtf8(out, replacementCharacter);
             pos += length;
-        } else if (replaced(static_cast<unsigned char>(text[pos]))) {
-            AppendUtf8(out, replacementCharacter);
+        } else if (const char32_t c = byte < 0x80 ? shown(byte) : byte; c != byte) {
+            AppendUtf8(out, c);
             ++pos;
         } else {
             out += text[pos++];
@@ -192,6 +194,40 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+std::string WellFormedUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t code;
+        if (const size_t length = DecodeUtf8(utf8, pos, code)) {
+            out.append(utf8.substr(pos, length));
+            pos += length;
+        } else {
+            // A lone surrogate, as the boundary holds one, is one character, not three bytes.
+            AppendUtf8(out, replacementCharacter);
+            pos += std::max<size_t>(1, LoneSurrogateLength(utf8, pos));
+        }
+    }
+    return out;
+}
+
+std::string VisibleText(std::string_view text) {
+    return ShowForDisplay(text, [](unsigned char c) -> char32_t {
+        if (c < 0x20) return 0x2400 + c;
+        return c == 0x7F ? 0x2421 : c;
+    });
+}
+
+std::string CrLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 bool ContainsText(std::string_view text, std::string_view keyword) {
     return LowerCase(text).find(LowerCase(keyword)) != std::string::npos;
 }
@@ -205,9 +241,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) { return FromUtf16(utf16, fal
 std::string Utf16ToWtf8(std::u16string_view utf16) { return FromUtf16(utf16, true); }
 
 std::string DisplayLine(std::string_view wtf8) {
-    return ReplaceForDisplay(wtf8, [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    return ShowForDisplay(wtf8, [](unsigned char c) { return c < 0x20 || c == 0x7F ? replacementCharacter : c; });
 }
 
 std::string DisplayText(std::string_view wtf8) {
-    return ReplaceForDisplay(wtf8, [](unsigned char c) { return c == 0; });
+    return ShowForDisplay(wtf8, [](unsigned char c) { return c == 0 ? replacementCharacter : char32_t{c}; });
 }

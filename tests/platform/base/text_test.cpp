@@ -115,3 +115,27 @@ TEST(DisplayText, KeepsLinesButNoNul) {
     EXPECT_EQ(DisplayText(std::string("pos 1: '\0'\r\n\r\nPress OK", 22)), "pos 1: '\uFFFD'\r\n\r\nPress OK");
     EXPECT_EQ(DisplayText("a\tb\x01\r\n\xED\xB0\x80"), "a\tb\x01\r\n\uFFFD");
 }
+
+namespace {
+
+TEST(OutputText, WellFormedUtf8ReplacesWhatIsNoUtf8) {
+    EXPECT_EQ(WellFormedUtf8("Жук 日本 \xF0\x9F\x98\x80"), "Жук 日本 \xF0\x9F\x98\x80");
+    EXPECT_EQ(WellFormedUtf8("caf\xE9!"), "caf\xEF\xBF\xBD!");
+    EXPECT_EQ(WellFormedUtf8("\xE6\x97"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(WellFormedUtf8("x\xED\xA0\x80y"), "x\xEF\xBF\xBDy") << "a lone surrogate is one character";
+}
+
+TEST(OutputText, VisibleTextShowsControlCharactersAsPictures) {
+    EXPECT_EQ(VisibleText(std::string("a\0b", 3)), "a\xE2\x90\x80" "b");
+    EXPECT_EQ(VisibleText("\r\n\x7F"), "\xE2\x90\x8D\xE2\x90\x8A\xE2\x90\xA1");
+    EXPECT_EQ(VisibleText("C:\\Ж\\a b.json"), "C:\\Ж\\a b.json");
+    EXPECT_EQ(VisibleText("x\xED\xA0\x80y"), "x\xEF\xBF\xBDy");
+}
+
+TEST(OutputText, CrLfLineEndsLeavesExistingOnes) {
+    EXPECT_EQ(CrLfLineEnds("a\nb\r\nc\n\n"), "a\r\nb\r\nc\r\n\r\n");
+    EXPECT_EQ(CrLfLineEnds("\n"), "\r\n");
+    EXPECT_EQ(CrLfLineEnds("no end"), "no end");
+}
+
+}  // namespace

@@ -143,6 +143,30 @@ TEST_F(RegistryTest, GetValueNamesListsEveryNameInTheRegistrysOrder) {
     EXPECT_EQ(sortedNames, sortedInserted) << "the unnamed default value gives \"\"";
 }
 
+TEST_F(RegistryTest, GetValuesGivesEveryNameWithItsDataInTheRegistrysOrder) {
+    const std::string longestName(16383, 'N');  // the longest a value name may be
+    const std::vector<unsigned char> large(100000, 0xAB);
+    scratch.SetDword(Key, "dword", 7);
+    scratch.SetString(Key, "Ünïcødé 名前", "C:\\rt.json", REG_EXPAND_SZ);
+    scratch.SetRaw(Key, longestName, REG_BINARY, large);
+    scratch.SetRaw(Key, "", REG_NONE, {});
+
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(Key));
+    const std::vector<RegistryEntry> entries = registry.GetValues();
+
+    std::vector<std::string> names;
+    for (const RegistryEntry& entry : entries) names.push_back(entry.name);
+    ASSERT_EQ(names, scratch.ValueNames(Key));
+    for (const RegistryEntry& entry : entries) {
+        const std::optional<RawValue> stored = scratch.Read(Key, entry.name);
+        ASSERT_TRUE(stored) << entry.name.substr(0, 20);
+        EXPECT_EQ(entry.value.type, stored->type) << entry.name.substr(0, 20);
+        EXPECT_EQ(std::vector<unsigned char>(entry.value.data.begin(), entry.value.data.end()), stored->bytes)
+            << entry.name.substr(0, 20);
+    }
+}
+
 TEST_F(RegistryTest, GetValueNamesOfAKeyWithoutValuesIsEmpty) {
     scratch.CreateKey(Key + "\\Sub");  // a subkey is no value
     TRegistry registry;
