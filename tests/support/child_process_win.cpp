@@ -1,5 +1,6 @@
 #include "tests/support/child_process_win.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -22,6 +23,19 @@ UniqueFile OpenInheritable(const std::wstring& path, DWORD access, DWORD disposi
                                   &inherit, disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr));
 }
 
+std::string ReadAndDelete(const std::wstring& path) {
+    std::string bytes;
+    {
+        UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    }
+    DeleteFileW(path.c_str());
+    return bytes;
+}
+
 }  // namespace
 
 std::wstring WindowsPathOfUnix(const std::string& unixPath) {
@@ -35,6 +49,8 @@ std::wstring WindowsPathOfUnix(const std::string& unixPath) {
 ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& options) {
     const std::wstring outputPath = TempFileName();
     UniqueFile output = OpenInheritable(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
+    const std::wstring errorPath = options.separateError ? TempFileName() : std::wstring();
+    UniqueFile error = options.separateError ? OpenInheritable(errorPath, GENERIC_WRITE, CREATE_ALWAYS) : UniqueFile();
 
     std::wstring inputPath;
     UniqueFile input;
@@ -54,7 +70,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = options.input ? input.get() : nullptr;
     startup.hStdOutput = output.get();
-    startup.hStdError = output.get();
+    startup.hStdError = options.separateError ? error.get() : output.get();
 
     std::wstring line = commandLine;
     PROCESS_INFORMATION info{};
@@ -63,6 +79,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     }
     UniqueHandle process(info.hProcess), thread(info.hThread);
     output.reset();
+    error.reset();
     input.reset();
 
     ChildResult result;
@@ -72,13 +89,8 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     WaitForSingleObject(process.get(), 5000);
     GetExitCodeProcess(process.get(), &result.exitCode);
 
-    UniqueFile reader(CreateFileW(outputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) result.output.append(buffer, read);
-    reader.reset();
-    DeleteFileW(outputPath.c_str());
+    result.output = ReadAndDelete(outputPath);
+    if (options.separateError) result.error = ReadAndDelete(errorPath);
     if (!inputPath.empty()) DeleteFileW(inputPath.c_str());
     return result;
 }
@@ -97,8 +109,10 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass) {
 }
 
 std::string WindowText(HWND window) {
-    wchar_t text[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    const LRESULT copied = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
     return Narrow(text);
 }
 

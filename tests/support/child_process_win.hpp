@@ -11,12 +11,14 @@
 struct ChildResult {
     DWORD exitCode = 0;
     std::string output;  // standard output's bytes, exactly as written
+    std::string error;   // standard error's, when the options keep it apart
     bool finished = false;
 };
 
 struct ChildOptions {
     std::optional<std::string> input;  // standard input's bytes; nullopt: no standard input at all
     std::chrono::milliseconds timeout{30000};
+    bool separateError = false;  // standard error into ChildResult::error, not with the output
 };
 
 // The Windows path of a file named by its Unix path (Wine maps Z: to the root).
@@ -30,7 +32,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
 // waited for up to 30 s; nullptr when none appears.
 HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass);
 
-// A window's text as WM_GETTEXT gives it, which also works across processes.
+// A window's whole text as WM_GETTEXT gives it, which also works across processes.
 std::string WindowText(HWND window);
 
 // A started child that the test talks to while it runs.
