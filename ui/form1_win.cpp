@@ -3,16 +3,17 @@
 #include "catalogue/activation.hpp"
 #include "catalogue/discovery.hpp"
 #include "catalogue/runtime_list.hpp"
+#include "platform/base/text.hpp"
 #include "ui/form1_description_win.hpp"
 #include "ui/system_menu_win.hpp"
 
-TForm1::TForm1(std::function<void()> modeChoice)
+TForm1::TForm1(std::function<void()> consoleMode)
     : TForm(&Form1Description.form),
       ComboBoxEx1(Form1Description.comboBoxEx1, Form1Description.comboBoxEx1ItemHeight,
                   Form1Description.comboBoxEx1Items),
       ImageList1(Form1Description.imageWidth, Form1Description.imageHeight),
       Label1(Form1Description.label1, Form1Description.label1Caption),
-      modeChoice(std::move(modeChoice)) {
+      consoleMode(std::move(consoleMode)) {
     ImageList1.AddResourceBitmaps(Form1Description.firstPictureId, Form1Description.pictureCount);
     ComboBoxEx1.SetImages(&ImageList1);
     ComboBoxEx1.OnChange = [this] { ComboBoxEx1Change(); };
@@ -28,16 +29,29 @@ void TForm1::FormCreate() {
     RuntimeList.clear();
 
     DiscoverRuntimes();
-    FillSelector();
+    if (!consoleMode) {
+        FillSelector();
+        return;
+    }
+    // Console mode shows no window unless an error report is ignored on the way. Until then the
+    // items wait: inserting and destroying them costs more than reading the runtimes did.
+    selectorFillPending = true;
+    consoleMode();
+}
 
-    if (modeChoice) modeChoice();
+void TForm1::DoShow() {
+    if (!selectorFillPending) return;
+    selectorFillPending = false;
+    FillSelector();
 }
 
 void TForm1::FillSelector() {
     for (size_t i = 0; i < RuntimeList.size(); ++i) {
         const TOXR_Item& runtime = RuntimeList[i];
-        ComboBoxEx1.AddItem(runtime.Name, static_cast<int16_t>(runtime.IconIndex), TComboBoxEx::NoOverlay,
-                            TComboBoxEx::OwnPictureWhenSelected, TComboBoxEx::NoIndent, nullptr);
+        // One line per item: a control character of the name would cut or garble it.
+        ComboBoxEx1.AddItem(DisplayLine(runtime.Name), static_cast<int16_t>(runtime.IconIndex),
+                            TComboBoxEx::NoOverlay, TComboBoxEx::OwnPictureWhenSelected, TComboBoxEx::NoIndent,
+                            nullptr);
         // Selecting from code raises no change event, so filling writes nothing; with several
         // active entries the last one stays selected.
         if (runtime.Active) ComboBoxEx1.SetItemIndex(static_cast<int>(i));

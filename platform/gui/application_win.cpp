@@ -18,6 +18,8 @@ namespace {
 std::string MessageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();  // whole: what() would end at a NUL inside
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
@@ -84,6 +86,7 @@ void TApplication::HandleException(std::exception_ptr error) {
 }
 
 void TApplication::Finalize() {
-    // Forms may outlive windows that the system already destroyed; the owners cope with that.
+    // The process ends next, and takes the windows still there with it.
+    for (const auto& form : forms) form->AbandonWindow();
     while (!forms.empty()) forms.pop_back();
 }
