@@ -1,6 +1,5 @@
-// The guard's loop in this process, on a scratch key, while a second thread plays the other
-// program: each way it ends (asked to stop, the runtime uninstalled, a lost fight, no rights)
-// releases every key and event it opened.
+// The guard's loop in this process, on a scratch key: each way it ends (asked to stop, the
+// runtime uninstalled, a lost fight, no rights) releases every key and event it opened.
 
 #include "ctl/guard_loop_win.hpp"
 
@@ -8,8 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include "ctl/command_failure.hpp"
 #include "platform/base/errors.hpp"
@@ -20,82 +17,53 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const std::string OpenXrKey = "Software\\Khronos\\OpenXR\\1";
 
-// Written by the guard's thread, read by the other one.
-class SharedSink final : public TextSink {
+// Plays the other program on the guard's own thread: each line the guard prints makes the
+// next move, so every run takes the same course, and no thread of the test's own adds handles
+// of its own to the count.
+class OtherProgram final : public TextSink {
 public:
+    explicit OtherProgram(std::function<void(std::string_view line)> move) : move(std::move(move)) {}
     void Write(std::string_view utf8) override {
-        const std::lock_guard<std::mutex> lock(mutex);
-        text += utf8;
-    }
-    std::string Text() const {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return text;
+        if (move) move(utf8);
     }
 
 private:
-    mutable std::mutex mutex;
-    std::string text;
+    std::function<void(std::string_view line)> move;
 };
 
-bool Eventually(const std::function<bool()>& holds) {
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
-        if (holds()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
+bool Says(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
 
 class GuardLoopTest : public testing::Test {
 protected:
-    void SetUp() override {
-        alpha = WriteRuntime(dir, "alpha/a", "Alpha");
-        bravo = WriteRuntime(dir, "bravo/b", "Bravo");
-    }
+    void SetUp() override { bravo = WriteRuntime(dir, "bravo/b", "Bravo"); }
 
-    void Register() const {
+    void Install() {
+        alpha = WriteRuntime(dir, "alpha/a", "Alpha");
         scratch.SetDword(OpenXrKey + "\\AvailableRuntimes", alpha, 0);
         scratch.SetDword(OpenXrKey + "\\AvailableRuntimes", bravo, 0);
         scratch.SetString(OpenXrKey, "ActiveRuntime", alpha);
     }
+
+    void TakeBack() const { scratch.SetString(OpenXrKey, "ActiveRuntime", bravo); }
 
     bool Holds(const std::string& path) const {
         const std::optional<RawValue> value = scratch.Read(OpenXrKey, "ActiveRuntime");
         return value && value->bytes == Utf16Bytes(path);
     }
 
-    // Runs the guard until it ends while `other` plays the other program once the guard has
-    // started; the exit code it would end with.
-    ExitCode Guard(const std::function<void(HANDLE stop, const SharedSink& out)>& other) {
-        const UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        SharedSink out;
-        std::thread player;
-        if (other) {
-            player = std::thread([&] {
-                if (Eventually([&] { return out.Text().find(" guarding ") != std::string::npos; })) other(stop.get(), out);
-                SetEvent(stop.get());  // whatever happened, the guard is not left waiting
-            });
-        }
-        ExitCode code = ExitCode::Done;
+    // The exit code the guard would end with.
+    ExitCode Guard(HANDLE stop, const std::function<void(std::string_view line)>& move) const {
+        OtherProgram out(move);
         try {
-            GuardViews({{RegistryView::Bits64, alpha, "Alpha"}}, GuardMode::UntilStopped, stop.get(), out);
+            GuardViews({{RegistryView::Bits64, alpha, "Alpha"}}, GuardMode::UntilStopped, stop, out);
         } catch (const ECommandFailure& failure) {
-            code = failure.Code();
+            return failure.Code();
         } catch (const ERegistryException& failure) {
-            code = failure.SystemCode() == ERROR_ACCESS_DENIED ? ExitCode::AccessDenied : ExitCode::SystemFailure;
+            return failure.SystemCode() == ERROR_ACCESS_DENIED ? ExitCode::AccessDenied : ExitCode::SystemFailure;
         }
-        SetEvent(stop.get());
-        if (player.joinable()) player.join();
-        return code;
-    }
-
-    // The other program takes the value back, then waits for the guard to restore it.
-    bool TakeBack() const {
-        scratch.SetString(OpenXrKey, "ActiveRuntime", bravo);
-        return Eventually([&] { return Holds(alpha); });
+        return ExitCode::Done;
     }
 
     TempDir dir;
@@ -104,48 +72,45 @@ protected:
 };
 
 TEST_F(GuardLoopTest, EveryEndingReleasesTheKeysAndEventsItOpened) {
+    const UniqueHandle stop(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const auto stopAfterARestore = [&](std::string_view line) {
+        if (Says(line, " guarding ")) TakeBack();
+        if (Says(line, ", restored ")) SetEvent(stop.get());
+    };
     const struct {
         const char* ending;
         std::function<bool()> setUp;  // false: the registry cannot be made to refuse
-        std::function<void(HANDLE stop, const SharedSink& out)> other;
+        std::function<void(std::string_view line)> move;
         ExitCode code;
         bool restored;  // "ActiveRuntime" names Alpha afterwards, else what the other program wrote
     } cases[] = {
-        {"asked to stop after a restore", nullptr,
-         [&](HANDLE stop, const SharedSink&) {
-             EXPECT_TRUE(TakeBack());
-             SetEvent(stop);
-         },
-         ExitCode::Done, true},
+        {"asked to stop after a restore", nullptr, stopAfterARestore, ExitCode::Done, true},
         {"the runtime uninstalled", nullptr,
-         [&](HANDLE, const SharedSink&) {
+         [&](std::string_view) {
              std::filesystem::remove(std::filesystem::u8path(alpha));
-             scratch.SetString(OpenXrKey, "ActiveRuntime", bravo);
+             TakeBack();
          },
          ExitCode::NotUsable, false},
-        {"a lost fight", nullptr,
-         [&](HANDLE, const SharedSink&) {
-             for (int round = 0; round < 5; ++round) EXPECT_TRUE(TakeBack()) << round;
-             scratch.SetString(OpenXrKey, "ActiveRuntime", bravo);
-         },
+        {"a lost fight: a take-back after each of its lines", nullptr, [&](std::string_view) { TakeBack(); },
          ExitCode::GaveUp, false},
-        {"no rights, before it waits", [&] { return scratch.DenyWriting(OpenXrKey); }, nullptr, ExitCode::AccessDenied, true},
+        {"no rights, before it waits", [&] { return scratch.DenyWriting(OpenXrKey); }, nullptr, ExitCode::AccessDenied,
+         true},
     };
-    // A first round makes what the process keeps for good: the registry's and the thread's.
-    Register();
-    Guard([](HANDLE stop, const SharedSink&) { SetEvent(stop); });
+    // A first round makes what the process keeps for good, the registry's caches among them.
+    Install();
+    ASSERT_EQ(Guard(stop.get(), stopAfterARestore), ExitCode::Done);
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ending);
-        alpha = WriteRuntime(dir, "alpha/a", "Alpha");
-        Register();
+        ResetEvent(stop.get());
+        Install();
         if (c.setUp && !c.setUp()) {
             ADD_FAILURE() << "this registry does not enforce key permissions";
             continue;
         }
         const std::optional<size_t> before = OpenHandleCount();
         ASSERT_TRUE(before) << "the system lists no handles";
-        EXPECT_EQ(Guard(c.other), c.code);
+        EXPECT_EQ(Guard(stop.get(), c.move), c.code);
         EXPECT_EQ(OpenHandleCount(), before);
         EXPECT_TRUE(Holds(c.restored ? alpha : bravo));
     }
