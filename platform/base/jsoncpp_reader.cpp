@@ -334,14 +334,21 @@ private:
                 return DecodeDouble(token, out);
             value = value * 10 + digit;
         }
-        out = JsonValue::MakeInteger((negative ? "-" : "") + std::to_string(value));
+        std::string digits = negative ? "-" : "";
+        digits += std::to_string(value);
+        out = JsonValue::MakeInteger(digits);
         return true;
     }
 
     bool DecodeDouble(const Token& token, JsonValue& out) {
         double value = 0;
         std::istringstream in(std::string(token.start, token.end));
-        if (!(in >> value)) return AddError("'" + std::string(token.start, token.end) + "' is not a number.", token);
+        if (!(in >> value)) {
+            std::string message = "'";
+            message.append(token.start, token.end);
+            message += "' is not a number.";
+            return AddError(std::move(message), token);
+        }
         out = JsonValue::MakeReal(value);
         return true;
     }

@@ -97,26 +97,40 @@ inline std::string RenderJsoncppReal(double value) {
 }
 
 inline std::string RenderJsoncppDocument(const JsonValue& value) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) of "x" + std::string at -O3.
+    std::string out;
     switch (value.Kind()) {
     case JsonKind::Null: return "null";
     case JsonKind::Boolean: return value.BooleanValue() ? "true" : "false";
     case JsonKind::Integer: return value.IntegerDigits();
     case JsonKind::Real: return RenderJsoncppReal(value.RealValue());
-    case JsonKind::String: return "\"" + value.StringValue() + "\"";
-    case JsonKind::Array: {
-        std::string out = "[";
-        for (const JsonValue& element : value.ArrayElements())
-            out += (out.size() > 1 ? "," : "") + RenderJsoncppDocument(element);
-        return out + "]";
-    }
+    case JsonKind::String:
+        out += '"';
+        out += value.StringValue();
+        out += '"';
+        return out;
+    case JsonKind::Array:
+        out += '[';
+        for (const JsonValue& element : value.ArrayElements()) {
+            if (out.size() > 1) out += ',';
+            out += RenderJsoncppDocument(element);
+        }
+        out += ']';
+        return out;
     case JsonKind::Object: {
         std::vector<const JsonMember*> members;
         for (const JsonMember& member : value.ObjectMembers()) members.push_back(&member);
         std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->name < b->name; });
-        std::string out = "{";
-        for (const JsonMember* member : members)
-            out += (out.size() > 1 ? ",\"" : "\"") + member->name + "\":" + RenderJsoncppDocument(member->value);
-        return out + "}";
+        out += '{';
+        for (const JsonMember* member : members) {
+            if (out.size() > 1) out += ',';
+            out += '"';
+            out += member->name;
+            out += "\":";
+            out += RenderJsoncppDocument(member->value);
+        }
+        out += '}';
+        return out;
     }
     }
     return "?";
