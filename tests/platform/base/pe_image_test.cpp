@@ -2,23 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include "tests/support/doctor_fixture.hpp"
 
 namespace {
-
-// The DLLs tests/CMakeLists.txt builds from tests/support/dlls/runtime_stub.c.
-std::string StubBytes(const std::string& name) {
-#ifdef _WIN32
-    const std::string folder = std::string("Z:") + TEST_DLL_DIR;  // Wine's drive for the Unix root
-#else
-    const std::string folder = TEST_DLL_DIR;
-#endif
-    std::ifstream in(folder + "/stub_" + name + ".dll", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) ADD_FAILURE() << "no test DLL " << name;
-    return bytes;
-}
 
 uint32_t PeOffset(const std::string& bytes) {
     return static_cast<unsigned char>(bytes[0x3C]) | static_cast<unsigned char>(bytes[0x3D]) << 8;
@@ -37,19 +23,19 @@ TEST(ReadPeImage, ReadsTheMachineAndTheExportsOfRealDlls) {
         {"decorated_x86", PeMachineX86, "xrNegotiateLoaderRuntimeInterface@8"},
     };
     for (const auto& c : cases) {
-        const PeImage image = ReadPeImage(StubBytes(c.stub));
+        const PeImage image = ReadPeImage(StubDllBytes(c.stub));
         EXPECT_EQ(image.problem, "") << c.stub;
         EXPECT_EQ(image.machine, c.machine) << c.stub;
         EXPECT_TRUE(image.isDll) << c.stub;
         EXPECT_EQ(image.exportNames, std::vector<std::string>{c.exported}) << c.stub;
         EXPECT_TRUE(image.Exports(c.exported)) << c.stub;
     }
-    EXPECT_FALSE(ReadPeImage(StubBytes("decorated_x86")).Exports("xrNegotiateLoaderRuntimeInterface"))
+    EXPECT_FALSE(ReadPeImage(StubDllBytes("decorated_x86")).Exports("xrNegotiateLoaderRuntimeInterface"))
         << "GetProcAddress does not find a decorated name under the plain one";
 }
 
 TEST(ReadPeImage, ReadsAnotherMachineFromTheHeader) {
-    std::string bytes = StubBytes("negotiate_x64");
+    std::string bytes = StubDllBytes("negotiate_x64");
     const uint32_t machineAt = PeOffset(bytes) + 4;
     bytes[machineAt] = '\x64';
     bytes[machineAt + 1] = '\xAA';
@@ -59,7 +45,7 @@ TEST(ReadPeImage, ReadsAnotherMachineFromTheHeader) {
 }
 
 TEST(ReadPeImage, SaysWhyBytesAreNoImage) {
-    const std::string dll = StubBytes("negotiate_x64");
+    const std::string dll = StubDllBytes("negotiate_x64");
     const uint32_t pe = PeOffset(dll);
     std::string farPointer = dll;
     farPointer.replace(0x3C, 4, std::string("\xF0\xFF\xFF\xFF", 4));
@@ -84,7 +70,7 @@ TEST(ReadPeImage, SaysWhyBytesAreNoImage) {
 TEST(ReadPeImage, EveryCutOfARealDllIsReadWithinItsBytes) {
     // Under the sanitizers a read past a cut shows. A cut either leaves the export table whole or
     // is reported: it never passes for a DLL without exports.
-    const std::string dll = StubBytes("negotiate_x86");
+    const std::string dll = StubDllBytes("negotiate_x86");
     size_t whole = 0;
     for (size_t size = 0; size < dll.size(); ++size) {
         const PeImage image = ReadPeImage(std::string_view(dll).substr(0, size));
