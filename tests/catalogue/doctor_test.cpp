@@ -79,14 +79,6 @@ void Expect(const State& state) {
     }
 }
 
-// Text put in front by appending: MinGW's GCC 12 warns falsely (-Wrestrict) of "x" + text and
-// of an insert at the front at -O3.
-std::string Around(const char* before, const std::string& text, const char* after) {
-    std::string out = before;
-    out += text;
-    return out += after;
-}
-
 // The text as UTF-16LE after a byte-order mark, as some editors save a manifest.
 std::string Utf16WithMark(const std::string& text) {
     std::string bytes = "\xFF\xFE";
@@ -184,7 +176,7 @@ TEST(Doctor, ReadsActiveRuntimeAsTheLoaderReadsTheRegistry) {
              return input;
          },
          true, {"info active-not-registered"}},
-        {"in quotation marks", [](Machine& m) { return m.Active(Around("\"", m.Runtime("rt"), "\"")); }, false,
+        {"in quotation marks", [](Machine& m) { return m.Active("\"" + m.Runtime("rt") + "\""); }, false,
          {"error active-quoted"}},
         {"a relative path",
          [](Machine& m) {
@@ -373,7 +365,7 @@ TEST(Doctor, HoldsTheRegisteredEntriesAgainstTolvaneAndTheLoader) {
         {"registered with blanks around it",
          [](Machine& m) {
              DoctorInput input = m.Active(m.Runtime("active"));
-             input.views[0].registration.available.entries[0].name = Around(" ", m.files.Path("active/m.json"), "\t");
+             input.views[0].registration.available.entries[0].name = " " + m.files.Path("active/m.json") + "\t";
              return input;
          },
          true, {}},

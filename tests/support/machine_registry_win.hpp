@@ -25,6 +25,8 @@ public:
     void Register(const std::string& manifestPath, DWORD data = 0) const;
     void SetActive(const std::string& manifestPath, DWORD type = REG_SZ) const;
     void SetActiveDword(DWORD value) const;
+    // "ActiveRuntime" with exactly these bytes, a terminating null only if they hold one.
+    void SetActiveBytes(DWORD type, const std::vector<unsigned char>& bytes) const;
     // "ActiveRuntime" as stored; nullopt when it or its key is missing.
     std::optional<RawValue> Active() const;
     // The names under AvailableRuntimes in the order RegEnumValueW gives them.

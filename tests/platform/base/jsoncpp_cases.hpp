@@ -97,7 +97,6 @@ inline std::string RenderJsoncppReal(double value) {
 }
 
 inline std::string RenderJsoncppDocument(const JsonValue& value) {
-    // Built by appending: GCC 12 warns falsely (-Wrestrict) of "x" + std::string at -O3.
     std::string out;
     switch (value.Kind()) {
     case JsonKind::Null: return "null";
