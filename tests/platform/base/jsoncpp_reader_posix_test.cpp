@@ -6,54 +6,16 @@
 #include "platform/base/jsoncpp_reader.hpp"
 
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/platform/base/jsoncpp_cases.hpp"
+#include "tests/platform/base/jsoncpp_real.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Render(const Json::Value& value) {
-    switch (value.type()) {
-    case Json::nullValue: return "null";
-    case Json::booleanValue: return value.asBool() ? "true" : "false";
-    case Json::intValue: return std::to_string(value.asLargestInt());
-    case Json::uintValue: return std::to_string(value.asLargestUInt());
-    case Json::realValue: return RenderJsoncppReal(value.asDouble());
-    case Json::stringValue: return "\"" + value.asString() + "\"";
-    case Json::arrayValue: {
-        std::string out = "[";
-        for (const Json::Value& element : value) out += (out.size() > 1 ? "," : "") + Render(element);
-        return out + "]";
-    }
-    case Json::objectValue: {
-        std::string out = "{";
-        for (auto it = value.begin(); it != value.end(); ++it)
-            out += (out.size() > 1 ? ",\"" : "\"") + it.name() + "\":" + Render(*it);
-        return out + "}";
-    }
-    }
-    return "?";
-}
-
-// What the loader's own call gives: parseFromStream with a default CharReaderBuilder.
-JsoncppCase ReadWithJsoncpp(const std::string& text) {
-    std::istringstream stream(text);
-    Json::CharReaderBuilder builder;
-    Json::Value root;
-    std::string errors;
-    try {
-        const bool ok = Json::parseFromStream(builder, stream, &root, &errors);
-        return {"", text, ok, ok ? Render(root) : errors};
-    } catch (const std::exception& raised) {
-        return {"", text, false, raised.what()};
-    }
-}
 
 TEST(ReadJsonAsJsoncppOnTheHost, TheTableIsWhatJsoncppSays) {
     for (const JsoncppCase& c : JsoncppCases()) {
