@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/activation.hpp"
 #include "catalogue/doctor.hpp"
 #include "catalogue/doctor_input.hpp"
+#include "catalogue/manifest_reader.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"
@@ -148,6 +150,14 @@ std::string Describe(const ViewReport& view) {
 
 class DoctorAgreesWithTheLoader : public testing::Test {
 protected:
+    // Whether the application reached one of the fake runtimes; its output for the trace.
+    static bool ApplicationReachesARuntime(std::string* output = nullptr) {
+        const ChildResult application = RunChild(L"\"" + applicationPath + L"\"", {std::string()});
+        EXPECT_TRUE(application.finished);
+        if (output) *output = application.output;
+        return application.exitCode == 0 && application.output.rfind("Fake ", 0) == 0;
+    }
+
     void Check(const State* begin, const State* end) {
         int index = 0;
         for (const State* state = begin; state != end; ++state) {
@@ -159,14 +169,12 @@ protected:
             ASSERT_EQ(report.views.size(), 1u);
             const ViewReport& view = report.views[0];
 
-            const ChildResult application = RunChild(L"\"" + applicationPath + L"\"", {std::string()});
-            ASSERT_TRUE(application.finished);
-            const bool reached = application.exitCode == 0 && application.output.rfind("Fake ", 0) == 0;
-
+            std::string output;
+            const bool reached = ApplicationReachesARuntime(&output);
             EXPECT_EQ(view.activeRuntimeLoads, reached)
                 << "the doctor says " << (view.activeRuntimeLoads ? "it loads" : "it does not load") << ":"
-                << Describe(view) << "\nthe application printed:\n" << application.output;
-            EXPECT_EQ(reached, state->loads) << application.output;
+                << Describe(view) << "\nthe application printed:\n" << output;
+            EXPECT_EQ(reached, state->loads) << output;
             if (*state->about) {
                 const auto found = std::find_if(view.findings.begin(), view.findings.end(),
                                                 [&](const Finding& finding) { return finding.id == state->about; });
@@ -386,6 +394,69 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
          false, "library-no-negotiate-export"},
     };
     Check(std::begin(states), std::end(states));
+}
+
+// The registered entries: for each, whether Tolvane lists it and whether the loader loads it
+// once Tolvane has made it active, against the doctor's entry-loader-rejects and
+// entry-tolvane-omits, which it tells with no runtime active.
+TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
+    LoaderMachine m(keys, dir.PathOf("entries"));
+    const auto runtime = [&](const std::string& folder, const std::string& manifest) {
+        m.Fake(folder + "\\rt.dll");
+        return m.Write(folder + "\\m.json", manifest);
+    };
+    const std::string version = "\"file_format_version\": \"1.0.0\"";
+    std::string utf16 = "\xFF\xFE";
+    for (const unsigned char byte : Utf16Bytes(LoaderMachine::Manifest(".\\rt.dll"), false)) utf16 += static_cast<char>(byte);
+    std::vector<std::string> entries = {
+        runtime("relative", LoaderMachine::Manifest(".\\rt.dll")),
+        runtime("bare", LoaderMachine::Manifest("rt.dll")),
+        runtime("unversioned", "{\"runtime\": {\"library_path\": \".\\\\rt.dll\"}}"),
+        runtime("commented", "{" + version + ", /* note */ \"runtime\": {\"library_path\": \".\\\\rt.dll\"}}"),
+        runtime("repeated", "{" + version + ", \"runtime\": {\"library_path\": \"x.dll\", \"library_path\": \".\\\\rt.dll\"}}"),
+        runtime("utf16", utf16),
+        runtime("Laufzeit \xC3\x89" "cho", LoaderMachine::Manifest(".\\rt.dll")),
+        m.Write("nolibrary\\m.json", LoaderMachine::Manifest(".\\rt.dll")),
+    };
+    m.Stub("negotiate_x86", "x86\\rt.dll");
+    entries.push_back(m.Write("x86\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+    for (const std::string& entry : entries) keys.Register(entry);
+
+    const DoctorReport report = Diagnose(ReadDoctorInput({RegistryView::Bits64}));
+    size_t rejected = 0, omitted = 0;
+    for (const std::string& entry : entries) {
+        SCOPED_TRACE(entry);
+        const bool listed = ReadRuntimeManifest(entry).state == ManifestState::Usable;
+        WriteActiveRuntime(RegistryView::Bits64, entry);
+        std::string output;
+        const bool loaded = ApplicationReachesARuntime(&output);
+        const auto said = [&](const char* id) {
+            return std::any_of(report.views[0].findings.begin(), report.views[0].findings.end(),
+                               [&](const Finding& finding) { return finding.id == id && finding.subject == entry; });
+        };
+        EXPECT_EQ(said("entry-loader-rejects"), listed && !loaded) << Describe(report.views[0]) << "\n" << output;
+        EXPECT_EQ(said("entry-tolvane-omits"), !listed && loaded) << Describe(report.views[0]) << "\n" << output;
+        rejected += listed && !loaded;
+        omitted += !listed && loaded;
+    }
+    EXPECT_EQ(rejected, 5u) << "bare, unversioned, UTF-16, outside ASCII, x86";
+    EXPECT_EQ(omitted, 2u) << "commented, repeated";
+}
+
+// XR_RUNTIME_JSON: Wine runs every process elevated, and the loader then goes by the registry
+// alone, as the doctor's verdict does; the doctor still says where the variable is set.
+TEST_F(DoctorAgreesWithTheLoader, LeavingXrRuntimeJsonAside) {
+    LoaderMachine m(keys, dir.PathOf("environment"));
+    m.Activate(m.Runtime("alpha"));
+    m.Fake("bravo\\rt.dll", "bravo");
+    m.SetVariable("XR_RUNTIME_JSON", m.Write("bravo\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+
+    const DoctorReport report = Diagnose(ReadDoctorInput({RegistryView::Bits64}));
+    EXPECT_TRUE(report.views[0].activeRuntimeLoads);
+    ASSERT_EQ(report.general.size(), 1u);
+    EXPECT_EQ(report.general[0].id, "env-runtime-json");
+    const ChildResult application = RunChild(L"\"" + applicationPath + L"\"", {std::string()});
+    EXPECT_EQ(application.output, "Fake Alpha\r\n") << "the active runtime, not the variable's";
 }
 
 }  // namespace
