@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/loader_context.hpp"
 #include "catalogue/loader_verdict.hpp"
 #include "catalogue/registration.hpp"
 

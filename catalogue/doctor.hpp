@@ -13,6 +13,7 @@
 
 #include "catalogue/environment_check.hpp"
 #include "catalogue/finding.hpp"
+#include "catalogue/loader_context.hpp"
 #include "catalogue/loader_verdict.hpp"
 #include "catalogue/registration.hpp"
 

@@ -70,8 +70,6 @@ bool IsFullyQualifiedPath(std::string_view path) {
     return (StartsWithDrive(path) && path.size() >= 3 && IsSeparator(path[2])) || StartsWithTwoSeparators(path);
 }
 
-bool IsLoaderAbsolutePath(std::string_view path) { return IsFullyQualifiedPath(path); }
-
 bool HasJsonSuffix(std::string_view path) {
     constexpr std::string_view suffix = ".json";
     return path.size() >= suffix.size() && path.substr(path.size() - suffix.size()) == suffix;
@@ -92,7 +90,7 @@ bool IsDeviceFileName(std::string_view fileName) {
 
 LibraryPathKind KindOfLibraryPath(std::string_view libraryPath) {
     if (std::none_of(libraryPath.begin(), libraryPath.end(), IsSeparator)) return LibraryPathKind::Bare;
-    return IsLoaderAbsolutePath(libraryPath) ? LibraryPathKind::Absolute : LibraryPathKind::Relative;
+    return IsFullyQualifiedPath(libraryPath) ? LibraryPathKind::Absolute : LibraryPathKind::Relative;
 }
 
 std::string LibraryBesideManifest(std::string_view manifestPath, std::string_view libraryPath) {

@@ -15,11 +15,9 @@ std::vector<std::string> LoaderPathList(std::string_view text);
 
 // A path that names the same file whatever an application's current folder and drive are:
 // "C:\\..." or "C:/...", or one that starts with two separators (a network share, "\\\\?\\").
+// It is also what std::filesystem's is_absolute means on Windows, which the loader asks of
+// "library_path".
 bool IsFullyQualifiedPath(std::string_view path);
-
-// std::filesystem's is_absolute on Windows, which the loader asks of "library_path": a drive
-// with a separator, or a path that starts with two separators.
-bool IsLoaderAbsolutePath(std::string_view path);
 
 // Ends in ".json" exactly: letter case counts, and nothing may follow (not even a blank).
 bool HasJsonSuffix(std::string_view path);

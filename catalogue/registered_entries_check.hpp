@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/finding.hpp"
-#include "catalogue/loader_verdict.hpp"
+#include "catalogue/loader_context.hpp"
 #include "catalogue/registration.hpp"
 
 // Per entry, in registry order: entry-hidden (info: non-zero DWORD data), entry-stale (the

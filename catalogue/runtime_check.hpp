@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "catalogue/loader_context.hpp"
 #include "catalogue/loader_verdict.hpp"
 
 // The path must be fully qualified, end in ".json", name a file (not a folder or a device) and

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalogue/loader_context.hpp"
 #include "catalogue/loader_verdict.hpp"
 
 // Reads `libraryFile` (the file an application of `view` would load) and adds to `verdict`:

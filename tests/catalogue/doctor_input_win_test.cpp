@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "platform/os/system_folders_win.hpp"
-#include "platform/os/wide_win.hpp"
+#include "tests/support/environment_variable_win.hpp"
 #include "tests/support/scratch_registry_win.hpp"
 
 namespace {
@@ -17,26 +17,11 @@ namespace {
 constexpr char openXrKey[] = "Software\\Khronos\\OpenXR\\1";
 constexpr char systemEnvironment[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
-class Variable {
-public:
-    Variable(const wchar_t* name, const wchar_t* value) : name(name) {
-        wchar_t buffer[32768];
-        const DWORD length = GetEnvironmentVariableW(name, buffer, 32768);
-        if (length > 0 && length < 32768) previous = buffer;
-        SetEnvironmentVariableW(name, value);
-    }
-    ~Variable() { SetEnvironmentVariableW(name, previous.empty() ? nullptr : previous.c_str()); }
-
-private:
-    const wchar_t* name;
-    std::wstring previous;
-};
-
 class DoctorInputTest : public testing::Test {
 protected:
     ScratchRegistry machine;  // before the user's: see ScratchRegistry
     ScratchRegistry user{HKEY_CURRENT_USER};
-    Variable folder{L"TOLVANE_DOCTOR_FOLDER", L"C:\\Runtimes"};
+    ScopedVariable folder{"TOLVANE_DOCTOR_FOLDER", "C:\\Runtimes"};
 };
 
 TEST_F(DoctorInputTest, ReadsTheViewsAsStoredAndExpandsWhatTheLoaderExpands) {
@@ -64,7 +49,7 @@ TEST_F(DoctorInputTest, ReadsTheViewsAsStoredAndExpandsWhatTheLoaderExpands) {
 
 TEST_F(DoctorInputTest, FindsXrRuntimeJsonInTheProcessTheUserAndTheSystem) {
     EXPECT_EQ(ReadDoctorInput({}).environment.user, std::nullopt);
-    const Variable process(L"XR_RUNTIME_JSON", L"C:\\process.json");
+    const ScopedVariable process("XR_RUNTIME_JSON", "C:\\process.json");
     user.SetString("Environment", "XR_RUNTIME_JSON", "%TOLVANE_DOCTOR_FOLDER%\\user.json", REG_EXPAND_SZ);
     machine.SetString(systemEnvironment, "XR_RUNTIME_JSON", "C:\\system.json");
 
@@ -78,7 +63,7 @@ TEST_F(DoctorInputTest, FindsXrRuntimeJsonInTheProcessTheUserAndTheSystem) {
 }
 
 TEST_F(DoctorInputTest, LooksForBareLibrariesInEachViewsSystemFolderThenOnPath) {
-    const Variable path(L"PATH", L"C:\\First;;C:\\Second");
+    const ScopedVariable path("PATH", "C:\\First;;C:\\Second");
     const DoctorInput input = ReadDoctorInput({RegistryView::Bits64, RegistryView::Bits32});
     const std::string windows = WindowsFolder();
     EXPECT_EQ(input.views[0].context.windowsFolder, windows);

@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +24,7 @@
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"
+#include "tests/support/environment_variable_win.hpp"
 #include "tests/support/machine_registry_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
 
@@ -33,50 +33,18 @@ namespace {
 const std::wstring applicationPath = WindowsPathOfUnix(PRINT_RUNTIME_NAME_UNIX_PATH);
 const std::string fakeRuntimeFolder = Narrow(WindowsPathOfUnix(FAKE_RUNTIME_UNIX_DIR));
 
-// An environment variable of this process, and so of the application it starts, for one state.
-class ScopedVariable {
-public:
-    ScopedVariable(const std::string& name, const std::string& value) : name(Widen(name)) {
-        std::vector<wchar_t> buffer(32768);
-        const DWORD length = GetEnvironmentVariableW(this->name.c_str(), buffer.data(), 32768);
-        if (length > 0 && length < 32768) previous = std::wstring(buffer.data(), length);
-        SetEnvironmentVariableW(this->name.c_str(), Widen(value).c_str());
-    }
-
-    // The variable's value now, "" when it is not set.
-    static std::string Value(const std::string& name) {
-        std::vector<wchar_t> buffer(32768);
-        const DWORD length = GetEnvironmentVariableW(Widen(name).c_str(), buffer.data(), 32768);
-        return length < 32768 ? Narrow(std::wstring_view(buffer.data(), length)) : "";
-    }
-    ~ScopedVariable() { SetEnvironmentVariableW(name.c_str(), previous ? previous->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::wstring name;
-    std::optional<std::wstring> previous;
-};
-
 // One state's files, in a folder of their own, the 64-bit view's keys, and the environment
 // variables it sets for as long as it lasts.
 class LoaderMachine {
 public:
-    LoaderMachine(const MachineOpenXrKeys& keys, const std::string& folder) : keys(keys), folder(folder) {
-        keys.RemoveKeys();
-        std::filesystem::create_directories(std::filesystem::u8path(folder));
-    }
+    explicit LoaderMachine(const MachineOpenXrKeys& keys) : keys(keys) { keys.RemoveKeys(); }
 
-    std::string Path(const std::string& relative) const { return folder + "\\" + relative; }
-
+    std::string Path(const std::string& relative) const { return files.Path(relative); }
     std::string Write(const std::string& relative, const std::string& bytes) const {
-        const std::filesystem::path file = std::filesystem::u8path(Path(relative));
-        std::filesystem::create_directories(file.parent_path());
-        FILE* out = _wfopen(file.wstring().c_str(), L"wb");
-        if (out == nullptr) throw std::runtime_error("cannot write " + Path(relative));
-        fwrite(bytes.data(), 1, bytes.size(), out);
-        fclose(out);
-        return Path(relative);
+        return files.Write(relative, bytes);
+    }
+    std::string Stub(const std::string& stub, const std::string& relative) const {
+        return files.CopyStub(stub, relative);
     }
 
     // fake_runtime_<fake>.dll, a runtime that negotiates and reports "Fake <Fake>".
@@ -86,9 +54,6 @@ public:
         if (!CopyFileW(Widen(source).c_str(), Widen(Path(relative)).c_str(), FALSE))
             throw std::runtime_error("cannot copy " + source);
         return Path(relative);
-    }
-    std::string Stub(const std::string& stub, const std::string& relative) const {
-        return Write(relative, StubDllBytes(stub));
     }
 
     static std::string Manifest(const std::string& library, const std::string& runtimeExtra = "",
@@ -130,7 +95,7 @@ public:
     const MachineOpenXrKeys& keys;
 
 private:
-    std::string folder;
+    DoctorFiles files;
     std::vector<std::unique_ptr<ScopedVariable>> variables;
 };
 
@@ -159,10 +124,9 @@ protected:
     }
 
     void Check(const State* begin, const State* end) {
-        int index = 0;
         for (const State* state = begin; state != end; ++state) {
             SCOPED_TRACE(state->label);
-            LoaderMachine machine(keys, dir.PathOf("state" + std::to_string(index++)));
+            LoaderMachine machine(keys);
             state->setUp(machine);
 
             const DoctorReport report = Diagnose(ReadDoctorInput({RegistryView::Bits64}));
@@ -186,7 +150,6 @@ protected:
     }
 
     MachineOpenXrKeys keys;
-    TempDir dir;
 };
 
 // "ActiveRuntime" itself: its type, its length, and the path list the loader makes of it.
@@ -327,7 +290,7 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
         {"a bare name in a folder on PATH",
          [](LoaderMachine& m) {
              m.Fake("onpath\\rt_bare_path.dll");
-             m.SetVariable("PATH", m.Path("onpath") + ";" + ScopedVariable::Value("PATH"));
+             m.SetVariable("PATH", m.Path("onpath") + ";" + ScopedVariable::Value("PATH").value_or(""));
              m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest("rt_bare_path")));
          },
          true, "library-on-search-path"},
@@ -400,7 +363,7 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
 // once Tolvane has made it active, against the doctor's entry-loader-rejects and
 // entry-tolvane-omits, which it tells with no runtime active.
 TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
-    LoaderMachine m(keys, dir.PathOf("entries"));
+    LoaderMachine m(keys);
     const auto runtime = [&](const std::string& folder, const std::string& manifest) {
         m.Fake(folder + "\\rt.dll");
         return m.Write(folder + "\\m.json", manifest);
@@ -446,7 +409,7 @@ TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
 // XR_RUNTIME_JSON: Wine runs every process elevated, and the loader then goes by the registry
 // alone, as the doctor's verdict does; the doctor still says where the variable is set.
 TEST_F(DoctorAgreesWithTheLoader, LeavingXrRuntimeJsonAside) {
-    LoaderMachine m(keys, dir.PathOf("environment"));
+    LoaderMachine m(keys);
     m.Activate(m.Runtime("alpha"));
     m.Fake("bravo\\rt.dll", "bravo");
     m.SetVariable("XR_RUNTIME_JSON", m.Write("bravo\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
