@@ -10,6 +10,9 @@
 #include "tests/platform/base/jsoncpp_real.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Every rule is reached by short texts; long ones would only fill memory with jsoncpp's
+    // values (several times ours) until the run's limit.
+    if (size > (1u << 16)) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const JsoncppCase real = ReadWithJsoncpp(text);
     const JsoncppReading ours = ReadJsonAsJsoncpp(text);
