@@ -111,4 +111,25 @@ TEST_F(DoctorViews, ThirtyTwoBitApplicationsReadSystem32FromSysWow64) {
     EXPECT_TRUE(Has(report.views[0].findings, "active-missing-file"));
 }
 
+// Runtime libraries start services when they are loaded; the doctor reads their files only.
+TEST_F(DoctorViews, NeverLoadsTheLibrariesItChecks) {
+    files.CopyStub("marking_x64", "rt/rt.dll");
+    const std::string manifest = files.WriteManifest("rt/m.json", "Marking", ".\\rt.dll");
+    keys64.Register(manifest);
+    keys64.SetActive(manifest);
+    keys32.SetActive(manifest);
+    const std::string marker = files.Path("rt/rt.dll.loaded");
+
+    const DoctorReport report = Doctor();
+    EXPECT_TRUE(report.views[0].activeRuntimeLoads);
+    EXPECT_TRUE(Has(report.views[1].findings, "library-wrong-machine"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(marker))) << "the doctor loaded the library";
+
+    // The mark is left by anything that loads the library, as the loader would.
+    const HMODULE loaded = LoadLibraryW(std::filesystem::u8path(files.Path("rt/rt.dll")).wstring().c_str());
+    ASSERT_NE(loaded, nullptr);
+    FreeLibrary(loaded);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(marker)));
+}
+
 }  // namespace
