@@ -50,10 +50,11 @@ bool CheckManifestPath(const std::string& path, const LoaderContext& context, Lo
         return false;
     }
     if (!FileExists(file)) {
-        verdict.Add({"active-missing-file", Severity::Error, path,
-                     file == path ? "No file exists at this path." : "No file exists at " + Quoted(file) + ", where " +
-                                                                          std::string(ViewArch(context.view)) +
-                                                                          " applications look for it.",
+        // For 32-bit applications a path into System32 leads to SysWOW64: say where they look.
+        const std::string where = file == path ? "this path" : Quoted(file) + ", where " +
+                                                                   std::string(ViewArch(context.view)) +
+                                                                   " applications look for it";
+        verdict.Add({"active-missing-file", Severity::Error, path, "No file exists at " + where + ".",
                      "Reinstall the runtime, or make one of the registered runtimes the active one."});
         return false;
     }
