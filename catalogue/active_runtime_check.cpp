@@ -31,11 +31,6 @@ std::string TypeName(uint32_t type) {
     }
 }
 
-std::string KeyPath(RegistryView view) {
-    return view == RegistryView::Bits32 ? "HKLM\\Software\\WOW6432Node\\Khronos\\OpenXR\\1"
-                                        : "HKLM\\Software\\Khronos\\OpenXR\\1";
-}
-
 void Absent(const LoaderContext& context, const std::string& message, LoaderVerdict& verdict) {
     const std::string arch = ViewArch(context.view);
     const bool bits32 = context.view == RegistryView::Bits32;
@@ -52,7 +47,12 @@ std::u16string UpToNull(const std::u16string& units) { return units.substr(0, un
 
 }  // namespace
 
-std::string ActiveRuntimeSubject(RegistryView view) { return KeyPath(view) + "\\ActiveRuntime"; }
+std::string OpenXrKeySubject(RegistryView view) {
+    return view == RegistryView::Bits32 ? "HKLM\\Software\\WOW6432Node\\Khronos\\OpenXR\\1"
+                                        : "HKLM\\Software\\Khronos\\OpenXR\\1";
+}
+
+std::string ActiveRuntimeSubject(RegistryView view) { return OpenXrKeySubject(view) + "\\ActiveRuntime"; }
 
 ActiveRuntimeVerdict CheckActiveRuntime(const ActiveRuntimeSetting& setting, const std::optional<std::string>& expanded,
                                         const LoaderContext& context) {
@@ -62,9 +62,9 @@ ActiveRuntimeVerdict CheckActiveRuntime(const ActiveRuntimeSetting& setting, con
 
     if (!setting.keyOpened) {
         if (setting.keyError == errorFileNotFound) {
-            Absent(context, "There is no key " + KeyPath(context.view), verdict);
+            Absent(context, "There is no key " + OpenXrKeySubject(context.view), verdict);
         } else {
-            verdict.Add({"active-key-unreadable", Severity::Error, KeyPath(context.view),
+            verdict.Add({"active-key-unreadable", Severity::Error, OpenXrKeySubject(context.view),
                          std::string("The key cannot be opened for reading (") +
                              (setting.keyError == errorAccessDenied ? "access is denied"
                                                                     : "system error " + std::to_string(setting.keyError)) +

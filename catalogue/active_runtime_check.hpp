@@ -22,6 +22,7 @@ struct ActiveRuntimeVerdict {
 ActiveRuntimeVerdict CheckActiveRuntime(const ActiveRuntimeSetting& setting, const std::optional<std::string>& expanded,
                                         const LoaderContext& context);
 
-// The registry path of "ActiveRuntime" in `view`, as people write it:
-// "HKLM\\Software\\WOW6432Node\\Khronos\\OpenXR\\1\\ActiveRuntime" for the 32-bit view.
+// The loader's key in `view`, as people write it: "HKLM\\Software\\WOW6432Node\\Khronos\\OpenXR\\1"
+// for the 32-bit view; and "ActiveRuntime" in it.
+std::string OpenXrKeySubject(RegistryView view);
 std::string ActiveRuntimeSubject(RegistryView view);

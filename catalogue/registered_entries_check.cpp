@@ -43,6 +43,15 @@ std::string ActivePathLowerOrNone(const ActiveRuntimeSetting& setting) {
 
 std::vector<Finding> CheckRegisteredEntries(const OpenXrRegistration& registration, const LoaderContext& context) {
     std::vector<Finding> findings;
+    constexpr long errorFileNotFound = 2;
+    if (!registration.available.keyOpened && registration.available.keyError != errorFileNotFound) {
+        findings.push_back({"entries-key-unreadable", Severity::Warning,
+                            OpenXrKeySubject(context.view) + "\\AvailableRuntimes",
+                            "The AvailableRuntimes key cannot be opened for reading (system error " +
+                                std::to_string(registration.available.keyError) +
+                                "), so no registered runtime can be listed or checked.",
+                            "Give everyone read access to the key again (regedit, Permissions)."});
+    }
     const std::string activeLower = ActivePathLowerOrNone(registration.active);
     bool activeRegistered = false;
 

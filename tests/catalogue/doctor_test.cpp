@@ -362,6 +362,13 @@ TEST(Doctor, HoldsTheRegisteredEntriesAgainstTolvaneAndTheLoader) {
              return input;
          },
          true, {"info active-not-registered"}},
+        {"a list that may not be read",
+         [](Machine& m) {
+             DoctorInput input = m.Active(m.Runtime("active"));
+             input.views[0].registration.available = {false, 5, {}};
+             return input;
+         },
+         true, {"warning entries-key-unreadable", "info active-not-registered"}},
         {"registered with blanks around it",
          [](Machine& m) {
              DoctorInput input = m.Active(m.Runtime("active"));
