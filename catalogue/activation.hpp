@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/registry_view.hpp"
 
@@ -13,6 +14,18 @@
 // followed by the system's reason; a failed write raises "Failed to set data for value ...".
 // Both carry the system's code (5 without administrator rights).
 void WriteActiveRuntime(RegistryView view, const std::string& manifestPath);
+
+// One view's "ActiveRuntime" and the manifest path it is to hold.
+struct ActiveRuntimeWrite {
+    RegistryView view = RegistryView::Bits64;
+    std::string manifestPath;
+};
+
+// WriteActiveRuntime for several views, all or none: every view's key is opened for writing
+// before the first value is written, so a view that refuses (no administrator rights, no key)
+// leaves every view as it was. Only a write that fails once its key is open (a full registry)
+// leaves the views before it written. Raises what WriteActiveRuntime raises.
+void WriteActiveRuntimes(const std::vector<ActiveRuntimeWrite>& writes);
 
 // Makes RuntimeList[index] the active runtime in the 64-bit view. An index outside RuntimeList
 // does nothing and touches no registry.

@@ -48,3 +48,10 @@ private:
 class EInOutError : public Exception {
     using Exception::Exception;
 };
+
+// A command line that asks for something the program does not offer: an unknown command or
+// option, a missing or surplus argument. The message says what was wrong, without the
+// program's name.
+class EUsageError : public Exception {
+    using Exception::Exception;
+};

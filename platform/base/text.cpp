@@ -121,6 +121,48 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+std::string WellFormedUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t code;
+        if (const size_t length = DecodeUtf8(utf8, pos, code)) {
+            out.append(utf8.substr(pos, length));
+            pos += length;
+        } else {
+            AppendUtf8(out, replacementCharacter);
+            ++pos;
+        }
+    }
+    return out;
+}
+
+std::string VisibleText(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            AppendUtf8(out, 0x2400 + byte);
+        } else if (byte == 0x7F) {
+            AppendUtf8(out, 0x2421);
+        } else {
+            out += c;  // bytes of multi-byte sequences are never below 0x80
+        }
+    }
+    return out;
+}
+
+std::string CrLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 bool ContainsText(std::string_view text, std::string_view keyword) {
     return LowerCase(text).find(LowerCase(keyword)) != std::string::npos;
 }

@@ -27,6 +27,20 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // value past U+10FFFF or a sequence cut short. Utf8SequenceLength("\xC3\xA9", 0) == 2.
 size_t Utf8SequenceLength(std::string_view text, size_t pos);
 
+// `utf8` with every byte that begins no well-formed sequence replaced by U+FFFD, so that text
+// from a legacy manifest can be handed on to anything that requires UTF-8:
+// WellFormedUtf8("caf\xE9") == "caf\xEF\xBF\xBD".
+std::string WellFormedUtf8(std::string_view utf8);
+
+// The text with each control character (U+0000 to U+001F, U+007F) shown as its picture from
+// the Control Pictures block (U+2400 + code, U+2421 for DEL), so that a line of text stays one
+// line whatever a registry name holds: VisibleText("a\tb") == "a\u2409b" in UTF-8.
+std::string VisibleText(std::string_view utf8);
+
+// Every line feed not already preceded by a carriage return gets one: the line ends that
+// Windows consoles and files expect. CrLfLineEnds("a\nb\r\n") == "a\r\nb\r\n".
+std::string CrLfLineEnds(std::string_view text);
+
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a hexadecimal digit (0-9, a-f, A-F), or -1: HexDigitValue('b') == 11.

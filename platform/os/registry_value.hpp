@@ -9,10 +9,13 @@
 #include <vector>
 
 // The value types that matter here, as the system numbers them (REG_SZ, ...).
+inline constexpr uint32_t RegistryNoneType = 0;
 inline constexpr uint32_t RegistryStringType = 1;
 inline constexpr uint32_t RegistryExpandStringType = 2;
 inline constexpr uint32_t RegistryBinaryType = 3;
 inline constexpr uint32_t RegistryDwordType = 4;
+inline constexpr uint32_t RegistryDwordBigEndianType = 5;
+inline constexpr uint32_t RegistryLinkType = 6;
 inline constexpr uint32_t RegistryMultiStringType = 7;
 inline constexpr uint32_t RegistryQwordType = 11;
 
@@ -29,3 +32,19 @@ std::string RegistryStringText(std::string_view name, const std::optional<Regist
 
 // A string value's bytes as UTF-16 units, little-endian, with nothing dropped.
 std::u16string RegistryUnits(const std::vector<uint8_t>& data);
+
+// The system's name for a value type: RegistryTypeName(4) == "REG_DWORD"; a number the system
+// gives no name gives "REG_TYPE_<number>".
+std::string RegistryTypeName(uint32_t type);
+
+// The number a REG_DWORD (4 bytes, little-endian), REG_DWORD_BIG_ENDIAN (4 bytes) or REG_QWORD
+// (8 bytes) holds; nullopt for any other type, or one whose size does not fit its type.
+std::optional<uint64_t> RegistryNumber(const RegistryValue& value);
+
+// The text of a REG_SZ, REG_EXPAND_SZ or REG_LINK as stored (unexpanded, one terminating null
+// dropped, a lone surrogate as U+FFFD); nullopt for any other type.
+std::optional<std::string> RegistryText(const RegistryValue& value);
+
+// The strings of a REG_MULTI_SZ, up to the empty one that ends the list; nullopt for any
+// other type.
+std::optional<std::vector<std::string>> RegistryStrings(const RegistryValue& value);

@@ -1,6 +1,6 @@
 // What Tolvane writes into "ActiveRuntime", read by the real OpenXR loader: Tolvane.exe picks a
-// runtime by index, then an OpenXR application creates an instance through the loader and
-// prints the name of the runtime it reached. The runtimes are fake DLLs that report their own
+// runtime by index, or tolvanectl by name, then an OpenXR application creates an instance
+// through the loader and prints the name of the runtime it reached. The runtimes are fake DLLs that report their own
 // names. Wine runs every process elevated, and the loader then ignores XR_RUNTIME_JSON, so the
 // registry is its only way to a runtime, as on a user's machine.
 
@@ -21,6 +21,7 @@
 namespace {
 
 const std::wstring tolvanePath = WindowsPathOfUnix(TOLVANE_EXE_UNIX_PATH);
+const std::wstring tolvanectlPath = WindowsPathOfUnix(TOLVANECTL_EXE_UNIX_PATH);
 const std::wstring applicationPath = WindowsPathOfUnix(PRINT_RUNTIME_NAME_UNIX_PATH);
 const std::wstring fakeRuntimeFolder = WindowsPathOfUnix(FAKE_RUNTIME_UNIX_DIR);
 
@@ -207,6 +208,23 @@ TEST_F(OpenXrLoaderTest, DoesNotFollowSomeManifestsThatTolvaneLists) {
         EXPECT_EQ(result.exitCode, 1u) << result.output;
         EXPECT_EQ(LastLine(result.output), runtimeUnavailable) << result.output;
         EXPECT_NE(result.output.find(runtime.loaderSays), std::string::npos) << result.output;
+    }
+}
+
+// A script's way: tolvanectl picks the runtime by a part of its name, and the loader follows.
+TEST_F(OpenXrLoaderTest, ReachesTheRuntimeTolvanectlSetByName) {
+    for (const auto& runtime : followed) Install(runtime);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& runtime : followed) {
+            SCOPED_TRACE(runtime.name);
+            const ChildResult set = RunChild(Quoted(tolvanectlPath) + L" set " + Widen(runtime.id), {std::string()});
+            ASSERT_TRUE(set.finished);
+            EXPECT_EQ(set.exitCode, 0u) << set.output;
+            ExpectActiveIs(manifests[runtime.name]);
+            const ChildResult result = RunApplication();
+            EXPECT_EQ(result.exitCode, 0u) << result.output;
+            EXPECT_EQ(WithoutLineEnd(result.output), runtime.name);
+        }
     }
 }
 

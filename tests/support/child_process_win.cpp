@@ -22,6 +22,19 @@ UniqueFile OpenInheritable(const std::wstring& path, DWORD access, DWORD disposi
                                   &inherit, disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr));
 }
 
+std::string ReadAndDelete(const std::wstring& path) {
+    std::string bytes;
+    {
+        UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    }
+    DeleteFileW(path.c_str());
+    return bytes;
+}
+
 }  // namespace
 
 std::wstring WindowsPathOfUnix(const std::string& unixPath) {
@@ -35,6 +48,8 @@ std::wstring WindowsPathOfUnix(const std::string& unixPath) {
 ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& options) {
     const std::wstring outputPath = TempFileName();
     UniqueFile output = OpenInheritable(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
+    const std::wstring errorPath = options.separateError ? TempFileName() : std::wstring();
+    UniqueFile error = options.separateError ? OpenInheritable(errorPath, GENERIC_WRITE, CREATE_ALWAYS) : UniqueFile();
 
     std::wstring inputPath;
     UniqueFile input;
@@ -54,7 +69,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = options.input ? input.get() : nullptr;
     startup.hStdOutput = output.get();
-    startup.hStdError = output.get();
+    startup.hStdError = options.separateError ? error.get() : output.get();
 
     std::wstring line = commandLine;
     PROCESS_INFORMATION info{};
@@ -63,6 +78,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     }
     UniqueHandle process(info.hProcess), thread(info.hThread);
     output.reset();
+    error.reset();
     input.reset();
 
     ChildResult result;
@@ -72,13 +88,8 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     WaitForSingleObject(process.get(), 5000);
     GetExitCodeProcess(process.get(), &result.exitCode);
 
-    UniqueFile reader(CreateFileW(outputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(reader.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) result.output.append(buffer, read);
-    reader.reset();
-    DeleteFileW(outputPath.c_str());
+    result.output = ReadAndDelete(outputPath);
+    if (options.separateError) result.error = ReadAndDelete(errorPath);
     if (!inputPath.empty()) DeleteFileW(inputPath.c_str());
     return result;
 }

@@ -11,12 +11,14 @@
 struct ChildResult {
     DWORD exitCode = 0;
     std::string output;  // standard output's bytes, exactly as written
+    std::string error;   // standard error's, when the options keep it apart
     bool finished = false;
 };
 
 struct ChildOptions {
     std::optional<std::string> input;  // standard input's bytes; nullopt: no standard input at all
     std::chrono::milliseconds timeout{30000};
+    bool separateError = false;  // standard error into ChildResult::error, not with the output
 };
 
 // The Windows path of a file named by its Unix path (Wine maps Z: to the root).

@@ -46,6 +46,7 @@ MachineOpenXrKeys::~MachineOpenXrKeys() {
 
 void MachineOpenXrKeys::RemoveKeys() const {
     // A key left read-only would refuse the deletion; give it back to everyone first.
+    if (const UniqueHkey key = OpenMachineKey(availableKey, WRITE_DAC | viewFlag)) SetEveryoneAccess(key.get(), KEY_ALL_ACCESS);
     if (const UniqueHkey key = OpenMachineKey(openXrKey, WRITE_DAC | viewFlag)) SetEveryoneAccess(key.get(), KEY_ALL_ACCESS);
     // RegDeleteTreeW takes no view, so the tree goes from its parent opened in the view.
     if (const UniqueHkey khronos = OpenMachineKey(khronosKey, KEY_ALL_ACCESS | viewFlag))
@@ -57,6 +58,14 @@ void MachineOpenXrKeys::DenyWriting() const {
     if (!key) throw std::runtime_error("cannot open the OpenXR key to restrict it");
     if (SetEveryoneAccess(key.get(), KEY_READ | DELETE | WRITE_DAC) != ERROR_SUCCESS)
         throw std::runtime_error("cannot restrict the OpenXR key");
+}
+
+bool MachineOpenXrKeys::DenyReadingRegistered() const {
+    const UniqueHkey key = OpenMachineKey(availableKey, WRITE_DAC | viewFlag);
+    if (!key) throw std::runtime_error("cannot open AvailableRuntimes to restrict it");
+    if (SetEveryoneAccess(key.get(), WRITE_DAC | DELETE) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot restrict AvailableRuntimes");
+    return !OpenMachineKey(availableKey, KEY_READ | viewFlag);
 }
 
 bool MachineOpenXrKeys::KeyExists() const { return static_cast<bool>(OpenMachineKey(openXrKey, KEY_READ | viewFlag)); }

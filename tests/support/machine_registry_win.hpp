@@ -34,6 +34,9 @@ public:
     bool KeyExists() const;
     // Leaves everyone only reading the OpenXR key, so opening it for writing is denied.
     void DenyWriting() const;
+    // Leaves everyone no access to AvailableRuntimes but changing its permissions, so opening
+    // it for reading is denied. False when the registry does not enforce it.
+    bool DenyReadingRegistered() const;
     void RemoveKeys() const;
 
 private:

@@ -77,3 +77,25 @@ TEST(Utf, ReplacesInvalidSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputText, WellFormedUtf8ReplacesWhatIsNoUtf8) {
+    EXPECT_EQ(WellFormedUtf8("Жук 日本 \xF0\x9F\x98\x80"), "Жук 日本 \xF0\x9F\x98\x80");
+    EXPECT_EQ(WellFormedUtf8("caf\xE9!"), "caf\xEF\xBF\xBD!");
+    EXPECT_EQ(WellFormedUtf8("\xE6\x97"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(OutputText, VisibleTextShowsControlCharactersAsPictures) {
+    EXPECT_EQ(VisibleText(std::string("a\0b", 3)), "a\xE2\x90\x80" "b");
+    EXPECT_EQ(VisibleText("\r\n\x7F"), "\xE2\x90\x8D\xE2\x90\x8A\xE2\x90\xA1");
+    EXPECT_EQ(VisibleText("C:\\Ж\\a b.json"), "C:\\Ж\\a b.json");
+}
+
+TEST(OutputText, CrLfLineEndsLeavesExistingOnes) {
+    EXPECT_EQ(CrLfLineEnds("a\nb\r\nc\n\n"), "a\r\nb\r\nc\r\n\r\n");
+    EXPECT_EQ(CrLfLineEnds("\n"), "\r\n");
+    EXPECT_EQ(CrLfLineEnds("no end"), "no end");
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "ctl/command_table_win.hpp"
+
+#include "ctl/list_command_win.hpp"
+#include "ctl/set_command_win.hpp"
+#include "ctl/status_command_win.hpp"
+
+std::vector<CommandSpec> TolvanectlCommands() { return {ListCommand(), SetCommand(), StatusCommand()}; }

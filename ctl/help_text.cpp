@@ -1,0 +1,93 @@
+#include "ctl/help_text.hpp"
+
+#include <string_view>
+
+#include "ctl/exit_code.hpp"
+#include "ctl/program.hpp"
+#include "platform/base/text_table.hpp"
+#include "res/product_info.hpp"
+
+namespace {
+
+std::string ExitCodeTable() {
+    std::vector<std::vector<std::string>> rows;
+    for (const ExitCodeMeaning& meaning : exitCodeMeanings)
+        rows.push_back({std::to_string(static_cast<int>(meaning.code)), std::string(meaning.meaning)});
+    std::string text = "exit codes:\n";
+    text += FormatTable(rows, {"  "});
+    return text;
+}
+
+}  // namespace
+
+// The texts are built by appending: GCC 12 warns falsely (-Wrestrict) about some chains of
+// "literal" + std::string at -O3.
+std::string Synopsis(const CommandSpec& command) {
+    std::string line(programName);
+    line += ' ';
+    line += command.name;
+    if (!command.operand.empty()) {
+        line += ' ';
+        line += command.operand;
+    }
+    for (const CommandOption& option : command.options) {
+        line += " [";
+        line += option.spec.name;
+        if (!option.spec.valueName.empty()) {
+            line += ' ';
+            line += option.spec.valueName;
+        }
+        line += ']';
+    }
+    return line;
+}
+
+std::string ProgramHelp(std::span<const CommandSpec> commands) {
+    std::string text = "usage: ";
+    text += programName;
+    text += " <command> [<options>]\n\n"
+            "Lists the OpenXR runtimes registered on this machine and chooses the active\n"
+            "one, for scripts: no dialog, no prompt, JSON when asked.\n\ncommands:\n";
+    std::vector<std::vector<std::string>> rows;
+    for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
+    text += FormatTable(rows, {"  "});
+    text += "\n'";
+    text += programName;
+    text += " <command> --help' shows a command's options; --version the version.\n\n";
+    text += ExitCodeTable();
+    return text;
+}
+
+std::string CommandHelp(const CommandSpec& command) {
+    std::string text = "usage: ";
+    text += Synopsis(command);
+    text += "\n\n";
+    text += command.description;
+    text += '\n';
+    if (!command.options.empty()) {
+        std::vector<std::vector<std::string>> rows;
+        for (const CommandOption& option : command.options) {
+            std::string name(option.spec.name);
+            if (!option.spec.valueName.empty()) {
+                name += ' ';
+                name += option.spec.valueName;
+            }
+            rows.push_back({std::move(name), std::string(option.help)});
+        }
+        text += "\noptions:\n";
+        text += FormatTable(rows, {"  "});
+    }
+    text += '\n';
+    text += ExitCodeTable();
+    return text;
+}
+
+std::string VersionText() {
+    std::string text = product::CtlVersionLine;
+    text += '\n';
+    text += product::CopyrightLine;
+    text += '\n';
+    text += product::WebAddress;
+    text += '\n';
+    return text;
+}

@@ -1,0 +1,63 @@
+#include "ctl/list_report.hpp"
+
+#include "catalogue/runtime_family.hpp"
+#include "ctl/arch.hpp"
+#include "ctl/json_forms.hpp"
+#include "ctl/runtime_text.hpp"
+#include "platform/base/json_writer.hpp"
+#include "platform/base/text_table.hpp"
+
+namespace {
+
+std::string Heading(const RuntimeListing& listing) {
+    const bool x86 = listing.view == RegistryView::Bits32;
+    std::string heading = std::string(ArchName(listing.view)) + (x86 ? " (32-bit applications): " : " (64-bit applications): ");
+    const size_t count = listing.runtimes.size();
+    if (count == 0) return heading + "no runtime registered\n";
+    return heading + std::to_string(count) + (count == 1 ? " runtime registered\n" : " runtimes registered\n");
+}
+
+std::vector<std::string> Row(const ListedRuntime& entry) {
+    const bool read = entry.DisplayName().has_value();
+    const std::optional<std::string_view> family = read ? RuntimeFamilyName(entry.reading.iconIndex) : std::nullopt;
+    std::string data = DataText(entry.data);
+    if (entry.HidesItself()) data += " (hidden)";
+    // The state last: an error message is long, and would push every column after it.
+    return {entry.active ? "*" : "",
+            IndexText(entry.tolvaneIndex),
+            entry.DisplayName().value_or("-"),
+            family ? std::string(*family) : "-",
+            std::move(data),
+            entry.registeredName,
+            read ? entry.reading.libraryPath : "-",
+            StateText(entry)};
+}
+
+}  // namespace
+
+std::string ListTable(const std::vector<RuntimeListing>& listings) {
+    std::string text;
+    for (const RuntimeListing& listing : listings) {
+        if (!text.empty()) text += '\n';
+        text += Heading(listing);
+        if (listing.runtimes.empty()) continue;
+        // The mark's column keeps its width when no entry is active, so the views line up.
+        std::vector<std::vector<std::string>> rows = {
+            {" ", "INDEX", "NAME", "FAMILY", "DATA", "MANIFEST", "LIBRARY", "STATE"}};
+        for (const ListedRuntime& entry : listing.runtimes) rows.push_back(Row(entry));
+        text += FormatTable(rows, {"  "});
+    }
+    return text;
+}
+
+std::string ListJson(const std::vector<RuntimeListing>& listings) {
+    JsonWriter json;
+    json.BeginObject().Key("schema").Integer(jsonSchema).Key("views").BeginArray();
+    for (const RuntimeListing& listing : listings) {
+        json.BeginObject().Key("arch").String(ArchName(listing.view)).Key("runtimes").BeginArray();
+        for (const ListedRuntime& entry : listing.runtimes) WriteListedRuntime(json, entry);
+        json.EndArray().EndObject();
+    }
+    json.EndArray().EndObject();
+    return json.Text();
+}

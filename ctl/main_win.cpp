@@ -1,0 +1,25 @@
+// tolvanectl's process entry: the arguments as UTF-8, the standard streams, the exit code.
+// It never opens a window or a dialog and never waits for input.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ctl/command_table_win.hpp"
+#include "ctl/dispatch.hpp"
+#include "platform/os/standard_text_win.hpp"
+#include "platform/os/wide_win.hpp"
+
+int wmain(int argc, wchar_t** argv) {
+    // A failure to load a library or to find a file must come back as an error to report, not
+    // as a dialog of the system's that waits for someone to click it.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX | SEM_NOGPFAULTERRORBOX);
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(Narrow(argv[i]));
+    StandardText out = StandardText::Output();
+    StandardText err = StandardText::Error();
+    const std::vector<CommandSpec> commands = TolvanectlCommands();
+    return static_cast<int>(RunCommandLine(commands, arguments, out, err));
+}

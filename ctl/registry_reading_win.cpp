@@ -1,0 +1,30 @@
+#include "ctl/registry_reading_win.hpp"
+
+#include <windows.h>
+
+#include "catalogue/registry_keys.hpp"
+#include "ctl/arch.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/os/system_error_win.hpp"
+
+namespace {
+
+void RequireReadable(bool opened, long code, const char* key, RegistryView view) {
+    if (opened || code == ERROR_FILE_NOT_FOUND) return;
+    throw ERegistryException("Cannot read HKLM\\" + std::string(key) + " in the " + std::string(ArchName(view)) +
+                                 " view: " + SystemErrorText(static_cast<DWORD>(code)),
+                             code);
+}
+
+}  // namespace
+
+std::vector<RuntimeListing> ReadListings(const std::vector<RegistryView>& views) {
+    std::vector<RuntimeListing> listings;
+    for (const RegistryView view : views) {
+        const OpenXrRegistration registration = ReadRegistration(view);
+        RequireReadable(registration.active.keyOpened, registration.active.keyError, ActiveRuntimeKey, view);
+        RequireReadable(registration.available.keyOpened, registration.available.keyError, AvailableRuntimesKey, view);
+        listings.push_back(ListRuntimes(registration));
+    }
+    return listings;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What `tolvanectl status` prints: per view, "ActiveRuntime" as stored, whether it names a
+// registered entry, and whether that entry is usable.
+
+#include <string>
+#include <vector>
+
+#include "catalogue/runtime_listing.hpp"
+
+// A table with one row per view: ARCH, TYPE ("no key", "absent" or the value's type),
+// REGISTERED ("yes, index 0", "yes" or "no"), NAME, STATE, and VALUE, what it holds as stored.
+std::string StatusTable(const std::vector<RuntimeListing>& listings);
+
+// {"schema": 1, "views": [{"arch", "keyFound", "activeRuntime", "registered", "usable",
+// "runtime"}, ...]}; "activeRuntime" is the value as WriteRegistryValue gives it, or null;
+// "runtime" the entry it names as list gives it, or null.
+std::string StatusJson(const std::vector<RuntimeListing>& listings);

@@ -1,0 +1,56 @@
+#include "platform/base/option_parser.hpp"
+
+#include <algorithm>
+
+#include "platform/base/errors.hpp"
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+bool ParsedOptions::Has(std::string_view name) const {
+    return std::any_of(given.begin(), given.end(), [&](const auto& option) { return option.first == name; });
+}
+
+std::optional<std::string> ParsedOptions::Value(std::string_view name) const {
+    for (const auto& option : given) {
+        if (option.first == name) return option.second;
+    }
+    return std::nullopt;
+}
+
+ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionSpec> specs) {
+    ParsedOptions parsed;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            parsed.operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = argument.find('=');
+        const std::string_view name = std::string_view(argument).substr(0, equals);
+        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
+        if (spec == specs.end()) throw EUsageError("unknown option " + Quoted(name));
+        if (parsed.Has(name)) throw EUsageError("option " + Quoted(name) + " given twice");
+
+        std::string value;
+        if (spec->valueName.empty()) {
+            if (equals != std::string::npos) throw EUsageError("option " + Quoted(name) + " takes no value");
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            throw EUsageError("option " + Quoted(name) + " needs a value: " + std::string(spec->valueName));
+        }
+        parsed.given.emplace_back(std::string(name), std::move(value));
+    }
+    return parsed;
+}

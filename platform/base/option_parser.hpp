@@ -1,0 +1,35 @@
+#pragma once
+// The options and operands of one command of a console tool, in the conventions of git and
+// winget: long options, each either a flag or one value ("--arch x86" or "--arch=x86"), in any
+// order among the operands; "--" ends the options, so what follows is always an operand.
+//
+//     const OptionSpec options[] = {{"--arch", "x64|x86|both"}, {"--json", ""}};
+//     ParseOptions({"list", "--arch=x86", "--json"}, options)
+//         // operands {"list"}, Value("--arch") == "x86", Has("--json")
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct OptionSpec {
+    std::string_view name;       // "--arch"
+    std::string_view valueName;  // what the option takes, for messages and help; "" for a flag
+};
+
+struct ParsedOptions {
+    std::vector<std::string> operands;
+    std::vector<std::pair<std::string, std::string>> given;  // name and value ("" for a flag)
+
+    bool Has(std::string_view name) const;
+    std::optional<std::string> Value(std::string_view name) const;
+};
+
+// Splits `arguments` into operands and the options of `specs`. An argument that begins with
+// "-" (and is not "-" alone) before "--" must be one of them. Raises EUsageError for an unknown
+// option ("unknown option '--jsn'"), a value missing ("option '--arch' needs a value:
+// x64|x86|both"), a value given to a flag ("option '--json' takes no value") and an option
+// given twice ("option '--arch' given twice").
+ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionSpec> specs);

@@ -1,0 +1,59 @@
+// Options and operands as git and winget read them, and the usage errors that name what was
+// wrong.
+
+#include "platform/base/option_parser.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/errors.hpp"
+
+namespace {
+
+const OptionSpec specs[] = {{"--arch", "x64|x86|both"}, {"--json", ""}, {"--force", ""}};
+
+TEST(ParseOptions, TakesOptionsAmongTheOperands) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> operands;
+        std::optional<std::string> arch;
+        bool json;
+    } cases[] = {
+        {{}, {}, std::nullopt, false},
+        {{"steam", "--arch", "x86"}, {"steam"}, "x86", false},
+        {{"--arch=both", "--json", "steam"}, {"steam"}, "both", true},
+        {{"--arch="}, {}, "", false},
+        {{"-", "--", "--json", "-x"}, {"-", "--json", "-x"}, std::nullopt, false},
+        {{"--arch", "--json"}, {}, "--json", false},  // a value is whatever follows
+    };
+    for (const auto& c : cases) {
+        const ParsedOptions parsed = ParseOptions(c.arguments, specs);
+        EXPECT_EQ(parsed.operands, c.operands);
+        EXPECT_EQ(parsed.Value("--arch"), c.arch);
+        EXPECT_EQ(parsed.Has("--json"), c.json);
+        EXPECT_FALSE(parsed.Has("--force"));
+    }
+}
+
+TEST(ParseOptions, SaysWhatIsWrong) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--jsn"}, "unknown option '--jsn'"},
+        {{"-1"}, "unknown option '-1'"},
+        {{"--json=yes"}, "option '--json' takes no value"},
+        {{"steam", "--arch"}, "option '--arch' needs a value: x64|x86|both"},
+        {{"--json", "--json"}, "option '--json' given twice"},
+        {{"--arch=x64", "--arch", "x86"}, "option '--arch' given twice"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseOptions(c.arguments, specs);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const EUsageError& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+}
+
+}  // namespace
