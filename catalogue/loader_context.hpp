@@ -13,6 +13,3 @@ struct LoaderContext {
     std::string windowsFolder;                     // "C:\\windows"
     std::vector<std::string> librarySearchFolders;  // after the application's own folder, in order
 };
-
-// "x64" or "x86", as users and the JSON output name the views.
-inline const char* ViewArch(RegistryView view) { return view == RegistryView::Bits32 ? "x86" : "x64"; }
