@@ -1,5 +1,6 @@
 #include "app/console_lines.hpp"
 
+#include "platform/base/text.hpp"
 #include "res/product_info.hpp"
 
 std::vector<std::string> ListingLines(const TAvailableRuntimes& runtimes, const std::string& executable) {
@@ -8,8 +9,11 @@ std::vector<std::string> ListingLines(const TAvailableRuntimes& runtimes, const 
         lines.push_back("Available OpenXR not found!");
     } else {
         lines.push_back("Available OpenXR indexes:");
+        // A name comes from a file anyone may have written: a line break in it would print an
+        // entry of its own, an escape sequence would reach the terminal.
         for (size_t i = 0; i < runtimes.size(); ++i) {
-            lines.push_back(std::to_string(i) + " : " + runtimes[i].Name + (runtimes[i].Active ? " [ACTIVE]" : ""));
+            lines.push_back(std::to_string(i) + " : " + DisplayLine(runtimes[i].Name) +
+                            (runtimes[i].Active ? " [ACTIVE]" : ""));
         }
     }
     // The example always shows index 1, whatever the list holds; the path is never quoted.

@@ -7,5 +7,6 @@
 #include "catalogue/runtime_list.hpp"
 
 // The header, the indexed list (or the line that none was found), the usage note, the example
-// call with `executable` and the prompt, one string per line, without line ends.
+// call with `executable` and the prompt, one string per line, without line ends. A name is shown
+// by DisplayLine: its control characters and lone surrogates come out as U+FFFD.
 std::vector<std::string> ListingLines(const TAvailableRuntimes& runtimes, const std::string& executable);

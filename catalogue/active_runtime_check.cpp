@@ -4,7 +4,6 @@
 
 #include "catalogue/loader_paths.hpp"
 #include "catalogue/runtime_check.hpp"
-#include "platform/base/path_text.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/file_ops.hpp"
 
@@ -116,8 +115,7 @@ ActiveRuntimeVerdict CheckActiveRuntime(const ActiveRuntimeSetting& setting, con
         bool found = false;
         for (const std::string& path : paths) {
             const std::string file = PathForView(path, context.view, context.windowsFolder);
-            if (IsFullyQualifiedPath(path) && HasJsonSuffix(path) && !IsDeviceFileName(FileNameOf(file)) &&
-                FileExists(file)) {
+            if (IsFullyQualifiedPath(path) && HasJsonSuffix(path) && FileExists(file)) {
                 chosen = path;
                 found = true;
                 break;

@@ -32,7 +32,7 @@ bool ScanUnsigned(std::string_view text, size_t& at, uint32_t& value) {
 std::string ExtensionFault(const JsonValue& runtime) {
     const JsonValue* extensions = runtime.Member("instance_extensions");
     if (extensions == nullptr || extensions->Kind() != JsonKind::Array) return "";
-    const JsonValue::Elements& elements = extensions->ArrayElements();
+    const auto elements = extensions->ArrayElements();
     for (size_t i = 0; i < elements.size(); ++i) {
         const JsonKind kind = elements[i].Kind();
         if (kind != JsonKind::Object && kind != JsonKind::Null)

@@ -79,15 +79,6 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool IsDeviceFileName(std::string_view fileName) {
-    // The device is named by what stands before the first point, blanks after it aside.
-    std::string stem = LowerCase(fileName.substr(0, fileName.find('.')));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) && stem[3] >= '1' &&
-           stem[3] <= '9';
-}
-
 LibraryPathKind KindOfLibraryPath(std::string_view libraryPath) {
     if (std::none_of(libraryPath.begin(), libraryPath.end(), IsSeparator)) return LibraryPathKind::Bare;
     return IsFullyQualifiedPath(libraryPath) ? LibraryPathKind::Absolute : LibraryPathKind::Relative;

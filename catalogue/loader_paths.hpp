@@ -25,10 +25,6 @@ bool HasJsonSuffix(std::string_view path);
 // Every byte is below 0x80.
 bool IsAscii(std::string_view text);
 
-// A file name that Windows takes for a device in any folder (CON, PRN, AUX, NUL, COM1 to COM9,
-// LPT1 to LPT9, whatever the extension): IsDeviceFileName("nul.json") == true.
-bool IsDeviceFileName(std::string_view fileName);
-
 enum class LibraryPathKind {
     Bare,      // no separator: looked up on the DLL search path
     Absolute,  // used as it is

@@ -46,4 +46,6 @@ std::string DecodeManifestText(std::string_view bytes) {
     return NormaliseLineBreaks(bytes);
 }
 
-std::string ReadManifestText(const std::string& path) { return DecodeManifestText(ReadFileBytes(path)); }
+std::string ReadManifestText(const std::string& path) {
+    return DecodeManifestText(ReadFileBytes(path, ManifestSizeLimit));
+}

@@ -1,8 +1,13 @@
 #pragma once
 // The text of a manifest file as the JSON reader gets it: UTF-8 with CR LF line breaks.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+// The largest manifest that is read. A real one is about a kilobyte; this is generous, and
+// keeps a huge or endless file from taking the memory of the machine.
+inline constexpr uint64_t ManifestSizeLimit = uint64_t{16} << 20;
 
 // Decodes a file's bytes. A byte-order mark is looked for in the order FF FE (UTF-16
 // little-endian), FE FF (UTF-16 big-endian), EF BB BF (UTF-8); a mark found is dropped and
@@ -12,5 +17,7 @@
 // DecodeManifestText("\xEF\xBB\xBF") == "".
 std::string DecodeManifestText(std::string_view bytes);
 
-// ReadFileBytes, then DecodeManifestText; raises what ReadFileBytes raises.
+// ReadFileBytes, then DecodeManifestText; raises what ReadFileBytes raises, EFileOpenError
+// "Unable to open file \"%s\": the file is larger than 16 MiB" included for a file past
+// ManifestSizeLimit, which is then not read.
 std::string ReadManifestText(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_paths.hpp"
+#include "catalogue/manifest_text.hpp"
 #include "catalogue/runtime_library_check.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/path_text.hpp"
@@ -15,8 +16,6 @@ namespace {
 constexpr size_t maxPathUnits = 259;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-bool RegularFileExists(const std::string& path) { return !IsDeviceFileName(FileNameOf(path)) && FileExists(path); }
 
 const char* const reinstall = "Reinstall the runtime, or ask its vendor for a manifest the OpenXR loader reads.";
 
@@ -43,7 +42,7 @@ bool CheckManifestPath(const std::string& path, const LoaderContext& context, Lo
                      "Name a manifest whose file name ends in \".json\", in lower case, with nothing after it."});
     }
     const std::string file = PathForView(path, context.view, context.windowsFolder);
-    if (IsDeviceFileName(FileNameOf(file))) {
+    if (NamesDevice(file)) {
         verdict.Add({"active-missing-file", Severity::Error, path,
                      "The path names a device (" + std::string(FileNameOf(file)) + "), not a file.",
                      "Name the runtime's manifest file."});
@@ -120,7 +119,7 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
         const std::string name = BareLibraryFileName(libraryPath);
         for (const std::string& folder : context.librarySearchFolders) {
             const std::string candidate = PathForView(folder + "\\" + name, context.view, context.windowsFolder);
-            if (!RegularFileExists(candidate)) continue;
+            if (!FileExists(candidate)) continue;
             verdict.Add({"library-on-search-path", Severity::Info, libraryPath,
                          "The library path has no folder; the loader leaves it to the DLL search path, which finds " +
                              Quoted(candidate) + ".",
@@ -139,7 +138,7 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
     const std::string path =
         kind == LibraryPathKind::Absolute ? libraryPath : LibraryBesideManifest(manifestPath, libraryPath);
     const std::string file = PathForView(path, context.view, context.windowsFolder);
-    if (!RegularFileExists(file)) {
+    if (!FileExists(file)) {
         verdict.Add({"library-not-found", Severity::Error, path,
                      kind == LibraryPathKind::Absolute
                          ? "The library the manifest names does not exist."
@@ -166,7 +165,8 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
 
     std::string bytes;
     try {
-        bytes = ReadFileBytes(PathForView(manifestPath, context.view, context.windowsFolder));
+        // Tolvane's own limit: a manifest past it is no runtime's.
+        bytes = ReadFileBytes(PathForView(manifestPath, context.view, context.windowsFolder), ManifestSizeLimit);
     } catch (const Exception& error) {
         verdict.Add({"manifest-unreadable", Severity::Error, manifestPath,
                      "The manifest cannot be read: " + error.Message() + ".",

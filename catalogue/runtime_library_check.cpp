@@ -6,6 +6,9 @@
 
 namespace {
 
+// The file is read whole to reach its export table; runtime libraries stay far below this.
+constexpr uint64_t libraryReadLimit = uint64_t{1} << 30;
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // A 32-bit build without a .def file exports __stdcall functions as "name@bytes", which
@@ -22,7 +25,7 @@ void CheckRuntimeLibrary(const std::string& libraryFile, RegistryView view, cons
                          LoaderVerdict& verdict) {
     std::string bytes;
     try {
-        bytes = ReadFileBytes(libraryFile);
+        bytes = ReadFileBytes(libraryFile, libraryReadLimit);
     } catch (const Exception& error) {
         verdict.Add({"library-unreadable", Severity::Warning, libraryFile,
                      "The library could not be read to check it: " + error.Message() + ".",

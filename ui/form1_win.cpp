@@ -3,6 +3,7 @@
 #include "catalogue/activation.hpp"
 #include "catalogue/discovery.hpp"
 #include "catalogue/runtime_list.hpp"
+#include "platform/base/text.hpp"
 #include "ui/form1_description_win.hpp"
 #include "ui/system_menu_win.hpp"
 
@@ -36,8 +37,10 @@ void TForm1::FormCreate() {
 void TForm1::FillSelector() {
     for (size_t i = 0; i < RuntimeList.size(); ++i) {
         const TOXR_Item& runtime = RuntimeList[i];
-        ComboBoxEx1.AddItem(runtime.Name, static_cast<int16_t>(runtime.IconIndex), TComboBoxEx::NoOverlay,
-                            TComboBoxEx::OwnPictureWhenSelected, TComboBoxEx::NoIndent, nullptr);
+        // One line per item: a control character of the name would cut or garble it.
+        ComboBoxEx1.AddItem(DisplayLine(runtime.Name), static_cast<int16_t>(runtime.IconIndex),
+                            TComboBoxEx::NoOverlay, TComboBoxEx::OwnPictureWhenSelected, TComboBoxEx::NoIndent,
+                            nullptr);
         // Selecting from code raises no change event, so filling writes nothing; with several
         // active entries the last one stays selected.
         if (runtime.Active) ComboBoxEx1.SetItemIndex(static_cast<int>(i));

@@ -80,9 +80,12 @@ void JsonLexer::SkipBlanks() {
 }
 
 void JsonLexer::InvalidCharacter() const {
+    // A NUL would end the message wherever it is taken as a C string; a UTF-16 manifest without
+    // its mark has one right after the first character.
+    const std::string_view character = text.substr(pos, CharLength(pos));
     throw EJsonParserError("Invalid character at line " + std::to_string(line) + ", pos " +
                            std::to_string(CharactersBetween(lineStart, pos)) + ": '" +
-                           std::string(text.substr(pos, CharLength(pos))) + "'");
+                           (character == std::string_view("\0", 1) ? "\\u0000" : std::string(character)) + "'");
 }
 
 void JsonLexer::StringExceedsLine() const {

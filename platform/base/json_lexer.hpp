@@ -46,7 +46,8 @@ public:
     // The next token, in the one token the lexer owns and refills on every call. Reads only as
     // far as that token's last character, so text after the document is never looked at.
     // Raises EJsonParserError "Invalid character at line %d, pos %d: '%s'" for a character
-    // that begins no token (a "/" included), a malformed escape or a number run into letters;
+    // that begins no token (a "/" included), a malformed escape or a number run into letters
+    // (a NUL is written \u0000 there);
     // "string exceeds end of line %d" for an unclosed string.
     JsonToken& Next();
 

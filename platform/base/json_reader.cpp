@@ -1,8 +1,9 @@
 #include "platform/base/json_reader.hpp"
 
 #include <charconv>
+#include <deque>
 #include <cstdint>
-#include <iterator>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -117,15 +118,29 @@ JsonValue NumberValue(const JsonLexer& lexer, const JsonToken& token) {
 
 // The arrays and objects still open, innermost last: an explicit stack instead of recursion,
 // so that nesting depth is bounded by memory and not by the machine stack. The values read so
-// far in all open containers share two stacks, and a container gets a vector of its own, of
-// the exact size, only when it closes: no vector of the document grows element by element.
+// far in all open containers share two stacks, and a container gets a block of its own, of
+// the exact size, only when it closes: no container of the document grows element by element.
+// Arrays opened one straight inside the other share one frame, so that a text of nothing but
+// "[" costs no memory for its depth.
 class OpenContainers {
 public:
     bool Empty() const { return open.empty(); }
     bool InnermostIsObject() const { return open.back().isObject; }
 
-    void OpenArray() { open.push_back({false, elements.size()}); }
-    void OpenObject() { open.push_back({true, members.size()}); }
+    void OpenArray() {
+        // Inside an array that has no value yet, the new one begins where it does.
+        if (!open.empty() && !open.back().isObject && open.back().first == elements.size() &&
+            open.back().depth < UINT32_MAX) {
+            ++open.back().depth;
+        } else {
+            open.push_back({elements.size(), 1, false});
+        }
+        ++depth;
+    }
+    void OpenObject() {
+        open.push_back({members.size(), 1, true});
+        ++depth;
+    }
 
     // Objects only: the name of the member whose value is read next.
     void SetPendingName(std::string&& name) { members.push_back(JsonMember{std::move(name), JsonValue()}); }
@@ -143,33 +158,36 @@ public:
     }
 
     JsonValue Close() {
-        const Frame innermost = open.back();
-        open.pop_back();
-        if (!innermost.isObject) return JsonValue::MakeArray(TakeFrom(elements, innermost.first));
-        if (!indexes.empty() && indexes.back().depth > open.size()) indexes.pop_back();
-        return JsonValue::MakeObject(TakeFrom(members, innermost.first));
+        Frame& innermost = open.back();
+        const Frame closing = innermost;
+        if (--innermost.depth == 0) open.pop_back();
+        --depth;
+        if (!closing.isObject) return TakeFrom(elements, closing.first, JsonValue::TakeArray);
+        if (!indexes.empty() && indexes.back().depth > depth) indexes.pop_back();
+        return JsonValue::TakeObject(members, closing.first);
     }
 
 private:
     struct Frame {
+        size_t first;    // where its values begin on `elements` or `members`
+        uint32_t depth;  // arrays opened one inside the other, sharing `first`; objects 1
         bool isObject;
-        size_t first;  // where its values begin on `elements` or `members`
     };
     struct NameIndex {
         size_t depth;  // of the object, counted from 1
         std::unordered_set<std::string> names;
     };
     std::vector<Frame> open;
+    size_t depth = 0;                 // containers open, frames shared or not
     std::vector<JsonValue> elements;
-    std::vector<JsonMember> members;  // the last one's value is pending while it is read
+    std::deque<JsonMember> members;  // the last one's value is pending while it is read
     std::vector<NameIndex> indexes;   // for the open objects that have grown large
 
     template <typename T>
-    static std::vector<T> TakeFrom(std::vector<T>& stack, size_t first) {
-        std::vector<T> taken(std::make_move_iterator(stack.begin() + static_cast<ptrdiff_t>(first)),
-                             std::make_move_iterator(stack.end()));
+    static JsonValue TakeFrom(std::vector<T>& stack, size_t first, JsonValue (*make)(std::span<T>)) {
+        JsonValue container = make(std::span<T>(stack).subspan(first));
         stack.erase(stack.begin() + static_cast<ptrdiff_t>(first), stack.end());
-        return taken;
+        return container;
     }
 
     // Whether the last member's name is used before it in its object. Small objects are
@@ -178,7 +196,7 @@ private:
     bool IsRepeated(size_t first) {
         constexpr size_t indexFrom = 16;
         const std::string& name = members.back().name;
-        if (!indexes.empty() && indexes.back().depth == open.size()) {
+        if (!indexes.empty() && indexes.back().depth == depth) {
             return !indexes.back().names.insert(name).second;
         }
         const size_t last = members.size() - 1;
@@ -186,7 +204,7 @@ private:
             if (members[i].name == name) return true;
         }
         if (members.size() - first >= indexFrom) {
-            NameIndex index{open.size(), {}};
+            NameIndex index{depth, {}};
             for (size_t i = first; i < members.size(); ++i) index.names.insert(members[i].name);
             indexes.push_back(std::move(index));
         }

@@ -1,10 +1,38 @@
 #include "platform/base/json_value.hpp"
 
 #include <charconv>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 #include <variant>
 
 #include "platform/base/errors.hpp"
+
+namespace {
+
+// A block of exactly `count` values of T, for one container; nullptr for none. The values are
+// moved in from `from`.
+template <typename T>
+T* NewBlock(std::span<T> from) {
+    if (from.empty()) return nullptr;
+    T* block = static_cast<T*>(::operator new(from.size() * sizeof(T)));
+    std::uninitialized_move(from.begin(), from.end(), block);
+    return block;
+}
+
+template <typename T>
+void DeleteBlock(T* block, size_t count) noexcept {
+    if (block == nullptr) return;
+    std::destroy_n(block, count);
+    ::operator delete(block);
+}
+
+uint32_t CountOf(size_t size) {
+    if (size > UINT32_MAX) throw std::length_error("JSON container too large");
+    return static_cast<uint32_t>(size);
+}
+
+}  // namespace
 
 JsonValue::~JsonValue() { Release(); }
 
@@ -33,13 +61,13 @@ void JsonValue::TakeOwningChildren(std::vector<JsonValue>& out) noexcept {
         if (child.storage >= Storage::BigInteger) out.push_back(std::move(child));
     };
     if (storage == Storage::Array) {
-        for (JsonValue& element : *payload.elements) take(element);
+        for (JsonValue& element : std::span(payload.elements, count)) take(element);
         storage = Storage::Null;
-        delete payload.elements;
+        DeleteBlock(payload.elements, count);
     } else if (storage == Storage::Object) {
-        for (JsonMember& member : *payload.members) take(member.value);
+        for (JsonMember& member : std::span(payload.members, count)) take(member.value);
         storage = Storage::Null;
-        delete payload.members;
+        DeleteBlock(payload.members, count);
     }
 }
 
@@ -83,21 +111,42 @@ JsonValue JsonValue::MakeString(std::string text) {
     return result;
 }
 
-JsonValue JsonValue::MakeArray() { return MakeArray(Elements()); }
+JsonValue JsonValue::MakeArray() { return TakeArray({}); }
 
-JsonValue JsonValue::MakeArray(Elements elements) {
+JsonValue JsonValue::MakeArray(Elements elements) { return TakeArray(elements); }
+
+JsonValue JsonValue::MakeObject() { return TakeObject({}); }
+
+JsonValue JsonValue::MakeObject(Members members) { return TakeObject(members); }
+
+JsonValue JsonValue::TakeArray(std::span<JsonValue> elements) {
     JsonValue result;
-    result.payload.elements = new Elements(std::move(elements));
+    result.count = CountOf(elements.size());
+    result.payload.elements = NewBlock(elements);
     result.storage = Storage::Array;
     return result;
 }
 
-JsonValue JsonValue::MakeObject() { return MakeObject(Members()); }
-
-JsonValue JsonValue::MakeObject(Members members) {
+JsonValue JsonValue::TakeObject(std::span<JsonMember> members) {
     JsonValue result;
-    result.payload.members = new Members(std::move(members));
+    result.count = CountOf(members.size());
+    result.payload.members = NewBlock(members);
     result.storage = Storage::Object;
+    return result;
+}
+
+JsonValue JsonValue::TakeObject(std::deque<JsonMember>& members, size_t first) {
+    JsonValue result;
+    const auto begin = members.begin() + static_cast<ptrdiff_t>(first);
+    result.count = CountOf(members.size() - first);
+    if (result.count > 0) {
+        result.payload.members = static_cast<JsonMember*>(::operator new(result.count * sizeof(JsonMember)));
+        std::uninitialized_move(begin, members.end(), result.payload.members);
+    } else {
+        result.payload.members = nullptr;
+    }
+    result.storage = Storage::Object;
+    members.erase(begin, members.end());
     return result;
 }
 
@@ -137,29 +186,37 @@ const std::string& JsonValue::StringValue() const {
     return *payload.text;
 }
 
-const JsonValue::Elements& JsonValue::ArrayElements() const {
+std::span<const JsonValue> JsonValue::ArrayElements() const {
     if (storage != Storage::Array) throw std::bad_variant_access();
-    return *payload.elements;
+    return {payload.elements, count};
 }
 
-const JsonValue::Members& JsonValue::ObjectMembers() const {
+std::span<const JsonMember> JsonValue::ObjectMembers() const {
     if (storage != Storage::Object) throw std::bad_variant_access();
-    return *payload.members;
+    return {payload.members, count};
 }
 
 void JsonValue::Append(JsonValue&& element) {
     if (storage != Storage::Array) throw std::bad_variant_access();
-    payload.elements->push_back(std::move(element));
+    Elements grown;
+    grown.reserve(count + size_t{1});
+    for (JsonValue& old : std::span(payload.elements, count)) grown.push_back(std::move(old));
+    grown.push_back(std::move(element));
+    *this = TakeArray(grown);
 }
 
 void JsonValue::AddMember(std::string name, JsonValue&& value) {
     if (storage != Storage::Object) throw std::bad_variant_access();
-    payload.members->push_back(JsonMember{std::move(name), std::move(value)});
+    Members grown;
+    grown.reserve(count + size_t{1});
+    for (JsonMember& old : std::span(payload.members, count)) grown.push_back(std::move(old));
+    grown.push_back(JsonMember{std::move(name), std::move(value)});
+    *this = TakeObject(grown);
 }
 
 const JsonValue* JsonValue::Member(std::string_view name) const {
     if (storage != Storage::Object) return nullptr;
-    for (const JsonMember& member : *payload.members) {
+    for (const JsonMember& member : std::span(payload.members, count)) {
         if (member.name == name) return &member.value;
     }
     return nullptr;

@@ -8,6 +8,8 @@
 //     document->Find("runtime.n")->ToText();     // "7"
 
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,10 @@ enum class JsonKind { Null, Boolean, Integer, Real, String, Array, Object };
 
 // Sixteen bytes: a kind and either the value itself (a boolean, a real, an integer that fits
 // 64 bits) or a pointer to what it owns. Large documents are mostly arrays of small values, and
-// these are the bulk of a document's memory and of the time spent moving it into place.
+// these are the bulk of a document's memory and of the time spent moving it into place. An
+// array or object owns one block of exactly its elements or members, with their count kept
+// here, so an empty one owns nothing and one of one element costs that element alone: a
+// document nested a million arrays deep is a million values.
 class JsonValue {
 public:
     using Elements = std::vector<JsonValue>;
@@ -35,14 +40,21 @@ public:
     static JsonValue MakeArray(Elements elements);
     static JsonValue MakeObject();
     static JsonValue MakeObject(Members members);
+    // An array or object of the values given, moved out of their places, which keep null
+    // values (and empty names). Raises std::length_error past 2^32 - 1 of them.
+    static JsonValue TakeArray(std::span<JsonValue> elements);
+    static JsonValue TakeObject(std::span<JsonMember> members);
+    // The same from the end of a double-ended queue, from `first` on, which then ends there.
+    static JsonValue TakeObject(std::deque<JsonMember>& members, size_t first);
 
-    JsonValue(JsonValue&& other) noexcept : storage(other.storage), payload(other.payload) {
+    JsonValue(JsonValue&& other) noexcept : storage(other.storage), count(other.count), payload(other.payload) {
         other.storage = Storage::Null;
     }
     JsonValue& operator=(JsonValue&& other) noexcept {
         if (this != &other) {
             Release();
             storage = other.storage;
+            count = other.count;
             payload = other.payload;
             other.storage = Storage::Null;
         }
@@ -60,11 +72,13 @@ public:
     std::string IntegerDigits() const;  // exact, also beyond 64 bits
     double RealValue() const;
     const std::string& StringValue() const;
-    const Elements& ArrayElements() const;
-    const Members& ObjectMembers() const;
+    std::span<const JsonValue> ArrayElements() const;
+    std::span<const JsonMember> ObjectMembers() const;
 
-    // Building: an element at the end of an array, a member at the end of an object. Names are
-    // not checked for repeats here; the reader does that.
+    // Building by hand: an element at the end of an array, a member at the end of an object.
+    // Each call moves the whole container into a block one larger, so this is for small
+    // values; the reader makes each container once. Names are not checked for repeats here;
+    // the reader does that.
     void Append(JsonValue&& element);
     void AddMember(std::string name, JsonValue&& value);
 
@@ -85,17 +99,18 @@ public:
     std::string ToText() const;
 
 private:
-    // The kinds from BigInteger on own memory on the heap.
+    // The kinds from BigInteger on own memory on the heap (an empty container excepted).
     enum class Storage : uint8_t { Null, Boolean, Integer, Real, BigInteger, String, Array, Object };
     union Payload {
         bool boolean;
         int64_t integer;
         double real;
-        std::string* text;  // a string, or the digits of an integer past 64 bits
-        Elements* elements;
-        Members* members;
+        std::string* text;     // a string, or the digits of an integer past 64 bits
+        JsonValue* elements;   // `count` of them; nullptr when there are none
+        JsonMember* members;   // likewise
     };
     Storage storage = Storage::Null;
+    uint32_t count = 0;  // of an array's elements or an object's members
     Payload payload{};
 
     void Release() noexcept {

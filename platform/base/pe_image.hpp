@@ -3,7 +3,7 @@
 // was built for and the names it exports. The file is never loaded, so nothing in it runs (a
 // library's DllMain can start services or threads).
 //
-//     const PeImage image = ReadPeImage(ReadFileBytes("C:\\rt\\runtime.dll"));
+//     const PeImage image = ReadPeImage(ReadFileBytes("C:\\rt\\runtime.dll", limit));
 //     image.problem.empty() && image.machine == PeMachineX64 && image.Exports("xrNegotiate...")
 
 #include <cstdint>

@@ -78,6 +78,79 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The three bytes of a surrogate encoded on its own (ED A0..BF 80..BF), which only the
+// boundary's conversion makes; 0 when the bytes at text[pos] are none.
+size_t LoneSurrogateLength(std::string_view text, size_t pos) {
+    if (text.size() - pos < 3) return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    return byte(0) == 0xED && (byte(1) & 0xE0) == 0xA0 && (byte(2) & 0xC0) == 0x80 ? 3 : 0;
+}
+
+std::u16string ToUtf16(std::string_view utf8, bool keepLoneSurrogates) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t code;
+        size_t length = DecodeUtf8(utf8, pos, code);
+        if (length == 0 && keepLoneSurrogates && (length = LoneSurrogateLength(utf8, pos)) != 0) {
+            code = 0xD000 | ((static_cast<unsigned char>(utf8[pos + 1]) & 0x3F) << 6) |
+                   (static_cast<unsigned char>(utf8[pos + 2]) & 0x3F);
+        }
+        if (length == 0) {
+            out += static_cast<char16_t>(replacementCharacter);
+            ++pos;
+            continue;
+        }
+        pos += length;
+        if (code < 0x10000) {
+            out += static_cast<char16_t>(code);
+        } else {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 | (code >> 10));
+            out += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+        }
+    }
+    return out;
+}
+
+std::string FromUtf16(std::u16string_view utf16, bool keepLoneSurrogates) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t pos = 0; pos < utf16.size(); ++pos) {
+        char32_t code = utf16[pos];
+        if (code >= 0xD800 && code <= 0xDBFF && pos + 1 < utf16.size() && utf16[pos + 1] >= 0xDC00 &&
+            utf16[pos + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++pos] - 0xDC00);
+        } else if (code >= 0xD800 && code <= 0xDFFF && !keepLoneSurrogates) {
+            code = replacementCharacter;
+        }
+        AppendUtf8(out, code);  // a lone surrogate comes out in its three-byte form
+    }
+    return out;
+}
+
+// Copies the text for the screen: every lone surrogate becomes U+FFFD, and every byte below
+// 0x80 becomes the character `shown` gives for it (itself, as a rule). Such bytes never stand
+// inside a multi-byte sequence, so the rest passes through as it is.
+template <typename Shown>
+std::string ShowForDisplay(std::string_view text, Shown shown) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (const size_t length = LoneSurrogateLength(text, pos)) {
+            AppendUtf8(out, replacementCharacter);
+            pos += length;
+        } else if (const char32_t c = byte < 0x80 ? shown(byte) : byte; c != byte) {
+            AppendUtf8(out, c);
+            ++pos;
+        } else {
+            out += text[pos++];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Trim(std::string_view text) {
@@ -130,27 +203,19 @@ std::string WellFormedUtf8(std::string_view utf8) {
             out.append(utf8.substr(pos, length));
             pos += length;
         } else {
+            // A lone surrogate, as the boundary holds one, is one character, not three bytes.
             AppendUtf8(out, replacementCharacter);
-            ++pos;
+            pos += std::max<size_t>(1, LoneSurrogateLength(utf8, pos));
         }
     }
     return out;
 }
 
-std::string VisibleText(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
-            AppendUtf8(out, 0x2400 + byte);
-        } else if (byte == 0x7F) {
-            AppendUtf8(out, 0x2421);
-        } else {
-            out += c;  // bytes of multi-byte sequences are never below 0x80
-        }
-    }
-    return out;
+std::string VisibleText(std::string_view text) {
+    return ShowForDisplay(text, [](unsigned char c) -> char32_t {
+        if (c < 0x20) return 0x2400 + c;
+        return c == 0x7F ? 0x2421 : c;
+    });
 }
 
 std::string CrLfLineEnds(std::string_view text) {
@@ -167,41 +232,18 @@ bool ContainsText(std::string_view text, std::string_view keyword) {
     return LowerCase(text).find(LowerCase(keyword)) != std::string::npos;
 }
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (size_t pos = 0; pos < utf8.size();) {
-        char32_t code;
-        const size_t length = DecodeUtf8(utf8, pos, code);
-        if (length == 0) {
-            out += static_cast<char16_t>(replacementCharacter);
-            ++pos;
-            continue;
-        }
-        pos += length;
-        if (code < 0x10000) {
-            out += static_cast<char16_t>(code);
-        } else {
-            code -= 0x10000;
-            out += static_cast<char16_t>(0xD800 | (code >> 10));
-            out += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
-        }
-    }
-    return out;
+std::u16string Utf8ToUtf16(std::string_view utf8) { return ToUtf16(utf8, false); }
+
+std::u16string Wtf8ToUtf16(std::string_view wtf8) { return ToUtf16(wtf8, true); }
+
+std::string Utf16ToUtf8(std::u16string_view utf16) { return FromUtf16(utf16, false); }
+
+std::string Utf16ToWtf8(std::u16string_view utf16) { return FromUtf16(utf16, true); }
+
+std::string DisplayLine(std::string_view wtf8) {
+    return ShowForDisplay(wtf8, [](unsigned char c) { return c < 0x20 || c == 0x7F ? replacementCharacter : c; });
 }
 
-std::string Utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    for (size_t pos = 0; pos < utf16.size(); ++pos) {
-        char32_t code = utf16[pos];
-        if (code >= 0xD800 && code <= 0xDBFF && pos + 1 < utf16.size() && utf16[pos + 1] >= 0xDC00 &&
-            utf16[pos + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (utf16[++pos] - 0xDC00);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = replacementCharacter;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
+std::string DisplayText(std::string_view wtf8) {
+    return ShowForDisplay(wtf8, [](unsigned char c) { return c == 0 ? replacementCharacter : char32_t{c}; });
 }

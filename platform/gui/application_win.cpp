@@ -18,6 +18,8 @@ namespace {
 std::string MessageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Message();  // whole: what() would end at a NUL inside
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/gui/dark_style_win.hpp"
 #include "platform/gui/image_list_win.hpp"
 #include "platform/gui/window_geometry_win.hpp"
@@ -36,9 +38,9 @@ TComboBoxEx::TComboBoxEx(const Bounds& bounds, int itemHeight, std::span<const c
 }
 
 void TComboBoxEx::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int)) {
-    // For a drop-down list the window's height is the closed field and the open list together.
-    constexpr int visibleItems = 8;
-    const int height = scale(bounds.height) + visibleItems * scale(itemHeight) + scale(2);
+    // For a drop-down list the window's height is the closed field and the open list together;
+    // FitListToItems takes the list to the items once they are in.
+    const int height = scale(bounds.height) + MaxVisibleItems * scale(itemHeight) + scale(2);
     // The extended combo box keeps the item texts and draws the items itself, through an inner
     // combo box that it makes owner-drawn with fixed-height items. It is not told
     // CBS_OWNERDRAWFIXED or CBS_HASSTRINGS: Wine's then leaves every item blank.
@@ -46,14 +48,39 @@ void TComboBoxEx::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int
                          height, parent, id, font, scale);
     if (!handle) return;
     if (images) SendMessageW(handle, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images->Handle()));
-    // The control paints its items in the system's colours, which stay light in dark mode.
-    if (DarkStyleActive()) SetWindowSubclass(handle, DarkDrawingProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // The control's own drawing cuts a long caption mid-letter and keeps the system's colours,
+    // which stay light in dark mode: the items are drawn here in either look.
+    SetWindowSubclass(handle, ItemDrawingProc, 1, reinterpret_cast<DWORD_PTR>(this));
     // The closed field keeps its designed height; the list's items are ItemHeight high, or the
     // text's height where that is more.
     SendMessageW(handle, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scale(bounds.height) - scale(6));
     SendMessageW(handle, CB_SETITEMHEIGHT, 0, scale(itemHeight));
     for (int i = 0; i < ItemCount(); ++i) InsertNative(i, items[static_cast<size_t>(i)]);
     SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(itemIndex), 0);
+    FitListToItems();
+}
+
+void TComboBoxEx::FitListToItems() {
+    if (!handle) return;
+    const HWND inner = reinterpret_cast<HWND>(SendMessageW(handle, CBEM_GETCOMBOCONTROL, 0, 0));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!inner || !GetComboBoxInfo(inner, &info) || !info.hwndList) return;
+    // The extended control makes its inner combo box CBS_NOINTEGRALHEIGHT, so the open list
+    // takes the height the combo box was given, blank rows and all. A combo box given more
+    // height than its closed field's takes the rest as its list's and keeps its field.
+    RECT field{}, listFrame{}, listClient{};
+    GetWindowRect(inner, &field);
+    GetWindowRect(info.hwndList, &listFrame);
+    GetClientRect(info.hwndList, &listClient);
+    const int rows = std::clamp(ItemCount(), 1, MaxVisibleItems);
+    const int rowHeight = static_cast<int>(SendMessageW(inner, CB_GETITEMHEIGHT, 0, 0));
+    const int listBorders = (listFrame.bottom - listFrame.top) - listClient.bottom;
+    // One pixel more: Wine's combo box takes one off the list of a CBS_NOINTEGRALHEIGHT one;
+    // elsewhere it is a last line too thin to show a row.
+    const int listHeight = rows * rowHeight + listBorders + 1;
+    SetWindowPos(inner, nullptr, 0, 0, field.right - field.left, (field.bottom - field.top) + listHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TComboBoxEx::InsertNative(int index, const Item& item) {
@@ -76,12 +103,15 @@ void TComboBoxEx::ClearItems() {
     items.clear();
     itemIndex = -1;
     if (handle) SendMessageW(handle, CB_RESETCONTENT, 0, 0);
+    FitListToItems();
 }
 
 void TComboBoxEx::AddItem(const std::string& caption, int16_t imageIndex, int overlayImageIndex,
                           int selectedImageIndex, int indent, void* data) {
     items.push_back(Item{caption, imageIndex, overlayImageIndex, selectedImageIndex, indent, data});
     if (handle) InsertNative(ItemCount() - 1, items.back());
+    // Past the most rows the list shows, it scrolls and keeps its height.
+    if (ItemCount() <= MaxVisibleItems) FitListToItems();
 }
 
 int TComboBoxEx::ItemIndex() const {
@@ -100,13 +130,13 @@ void TComboBoxEx::Command(WORD notification) {
     if (notification == CBN_SELCHANGE && OnChange) OnChange();
 }
 
-LRESULT CALLBACK TComboBoxEx::DarkDrawingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+LRESULT CALLBACK TComboBoxEx::ItemDrawingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                               DWORD_PTR self) {
     if (message == WM_DRAWITEM) {
         reinterpret_cast<const TComboBoxEx*>(self)->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, DarkDrawingProc, id);
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, ItemDrawingProc, id);
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -114,7 +144,8 @@ void TComboBoxEx::DrawItem(const DRAWITEMSTRUCT& draw) const {
     const ColourScheme& scheme = ActiveColourScheme();
     const bool selected = draw.itemState & ODS_SELECTED;
     const bool closedField = draw.itemState & ODS_COMBOBOXEDIT;
-    const COLORREF background = selected ? scheme.highlight : (closedField ? scheme.controlFace : scheme.listBackground);
+    const COLORREF background =
+        selected ? scheme.highlight : (closedField ? scheme.controlFace : scheme.listBackground);
     const COLORREF text = selected ? scheme.highlightText : (closedField ? scheme.controlText : scheme.listText);
 
     RECT area = draw.rcItem;

@@ -47,8 +47,12 @@ private:
 };
 
 // A non-editable drop-down list whose items carry a picture from an image list and a caption.
+// Captions too long for the control end in an ellipsis, in the colours of the current look. The
+// open list is as high as its items, up to MaxVisibleItems rows, and scrolls beyond.
 class TComboBoxEx : public TControl {
 public:
+    static constexpr int MaxVisibleItems = 8;
+
     // What -1 means in an item's picture fields and its indent.
     static constexpr int16_t NoPicture = -1;
     static constexpr int NoOverlay = -1;
@@ -87,7 +91,8 @@ public:
 private:
     void InsertNative(int index, const Item& item);
     void DrawItem(const DRAWITEMSTRUCT& draw) const;
-    static LRESULT CALLBACK DarkDrawingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+    void FitListToItems();
+    static LRESULT CALLBACK ItemDrawingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                             DWORD_PTR self);
 
     int itemHeight;

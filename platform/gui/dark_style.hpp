@@ -8,7 +8,7 @@
 struct ColourScheme {
     std::uint32_t windowBackground;  // window and dialog background, behind labels
     std::uint32_t windowText;        // labels
-    std::uint32_t controlFace;       // face of a closed drop-down list, buttons
+    std::uint32_t controlFace;       // face of a closed drop-down list
     std::uint32_t controlText;
     std::uint32_t listBackground;    // an open drop-down list, list boxes, edit fields
     std::uint32_t listText;

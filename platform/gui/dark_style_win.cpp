@@ -296,9 +296,10 @@ const ColourScheme& ActiveColourScheme() noexcept {
     const DarkStyleState& state = State();
     if (state.active) return state.scheme;
     static ColourScheme standard{};
+    // The system draws the closed field of a drop-down list in the window's colours, as its list.
     standard = {
-        GetSysColor(COLOR_BTNFACE),   GetSysColor(COLOR_BTNTEXT),       GetSysColor(COLOR_BTNFACE),
-        GetSysColor(COLOR_BTNTEXT),   GetSysColor(COLOR_WINDOW),        GetSysColor(COLOR_WINDOWTEXT),
+        GetSysColor(COLOR_BTNFACE),   GetSysColor(COLOR_BTNTEXT),       GetSysColor(COLOR_WINDOW),
+        GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),       GetSysColor(COLOR_WINDOWTEXT),
         GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_GRAYTEXT),
         GetSysColor(COLOR_BTNSHADOW),
     };

@@ -1,9 +1,10 @@
 #include "platform/gui/error_report_text.hpp"
 
 #include "platform/base/path_text.hpp"
+#include "platform/base/text.hpp"
 
 std::string ErrorReportText(std::string_view message) {
-    std::string text(message);
+    std::string text = DisplayText(message);
     if (!text.ends_with('.')) text += '.';
     return text + "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Abort to kill the program.";
 }

@@ -3,16 +3,24 @@
 // is the real one, file_ops_posix.cpp lets the same reader run and be tested on the host.
 // Paths are UTF-8; a relative path is taken against the process's current directory.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// True only when `path` names an existing file: a directory, a missing path, a link whose
-// target is missing or a directory, and the empty path all give false. Links are followed.
+// True only when `path` names an existing regular file on a disk: a directory, a device, a
+// missing path, a link whose target is missing or no such file, and the empty path all give
+// false. Links are followed. On Windows a path that NamesDevice (path_text.hpp) is refused
+// before the system is asked, since asking opens the device: NUL, C:\dir\aux.json or COM7 are
+// no files, whatever the system would say. On the host, only a regular file counts (no FIFO,
+// no /dev/zero).
 // FileExists("C:\\Windows\\notepad.exe") == true, FileExists("C:\\Windows") == false.
 bool FileExists(const std::string& path);
 
 // All bytes of the file, exactly as stored. The file is opened so that others may read it
 // meanwhile but not write it, and the open fails while someone has it open for writing.
 // Raises EFileOpenError "Unable to open file \"%s\": %s" with `path` and the system's text for
-// the error; an Exception "Unable to read file \"%s\": %s" when a read fails after the open.
-std::string ReadFileBytes(const std::string& path);
+// the error, or with "the file is larger than 16 MiB" (the limit as given, in MiB when it is a
+// whole number of them, else in bytes) when it holds more than `maxBytes`, which is then not
+// read, or with "it is a device, not a file" for a device; an Exception "Unable to read file
+// \"%s\": %s" when a read fails after the open.
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes);

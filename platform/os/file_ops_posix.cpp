@@ -38,17 +38,24 @@ private:
 bool FileExists(const std::string& path) {
     if (path.empty()) return false;
     struct stat status;
-    // stat, not lstat: a link counts by its target.
+    // stat, not lstat: a link counts by its target. Devices, FIFOs and sockets are no files,
+    // as on Windows.
     if (stat(HostPath(path).c_str(), &status) != 0) return false;
-    return !S_ISDIR(status.st_mode);
+    return S_ISREG(status.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    // POSIX has no share modes; the host build only stands in for Windows here.
-    FileDescriptor file(open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
+    // POSIX has no share modes; the host build only stands in for Windows here. Without
+    // O_NONBLOCK, opening a FIFO would wait for a writer.
+    FileDescriptor file(open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) RaiseFileOpenError(path, std::strerror(errno));
+    struct stat status;
+    if (fstat(file.get(), &status) != 0) RaiseFileOpenError(path, std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) RaiseNotAFile(path);
+    if (static_cast<uint64_t>(status.st_size) > maxBytes) RaiseFileTooLarge(path, maxBytes);
 
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(status.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t count = read(file.get(), buffer, sizeof buffer);
@@ -57,6 +64,8 @@ std::string ReadFileBytes(const std::string& path) {
             RaiseFileReadError(path, std::strerror(errno));
         }
         if (count == 0) return bytes;
+        // The file may have grown since its size was taken.
+        if (bytes.size() + static_cast<size_t>(count) > maxBytes) RaiseFileTooLarge(path, maxBytes);
         bytes.append(buffer, static_cast<size_t>(count));
     }
 }

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "platform/base/path_text.hpp"
 #include "platform/os/file_errors.hpp"
 #include "platform/os/system_error_win.hpp"
 #include "platform/os/unique_handle_win.hpp"
@@ -9,6 +12,11 @@
 
 bool FileExists(const std::string& path) {
     if (path.empty()) return false;
+    // Windows maps these names to devices in any folder, and the system answers for them by
+    // opening the device (a serial line, a printer port, a pipe) and reports an existing file.
+    // The text alone tells them, for nothing; opening every path to ask its type instead would
+    // cost seventy times the attributes under Wine (docs/performance.md), three times per runtime.
+    if (NamesDevice(path)) return false;
     const std::wstring widePath = Widen(path);
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
@@ -16,23 +24,30 @@ bool FileExists(const std::string& path) {
 
     // GetFileAttributesW describes a symbolic link or junction itself, not its target. Opening
     // it with no access rights follows it to the target without a sharing conflict; backup
-    // semantics let the open succeed on a directory, which is then told by its attributes.
+    // semantics let the open succeed on a directory, which is then told by its attributes. A
+    // link may also lead to a device, which is no file either.
     UniqueFile target(CreateFileW(widePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!target) return false;
+    if (!target || GetFileType(target.get()) != FILE_TYPE_DISK) return false;
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(target.get(), &information)) return false;
     return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
     // FILE_SHARE_READ alone: others may read along, but no one may write meanwhile, and the
     // open fails with a sharing violation while a writer has the file open.
     UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) RaiseFileOpenError(path, SystemErrorText(GetLastError()));
+    // A device or a pipe may never end, or never answer; only a file on a disk is read.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) RaiseNotAFile(path);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) RaiseFileOpenError(path, SystemErrorText(GetLastError()));
+    if (static_cast<uint64_t>(size.QuadPart) > maxBytes) RaiseFileTooLarge(path, maxBytes);
 
     std::string bytes;
+    bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[64 * 1024];
     for (;;) {
         DWORD read = 0;
@@ -40,6 +55,8 @@ std::string ReadFileBytes(const std::string& path) {
             RaiseFileReadError(path, SystemErrorText(GetLastError()));
         }
         if (read == 0) return bytes;
+        // The file may have grown since its size was taken.
+        if (bytes.size() + read > maxBytes) RaiseFileTooLarge(path, maxBytes);
         bytes.append(buffer, read);
     }
 }

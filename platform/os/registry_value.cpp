@@ -13,7 +13,7 @@ std::string StoredText(const std::vector<uint8_t>& data) {
     // Strings are not required to be stored with their null, and one stored with several keeps
     // all but the last: only one is dropped.
     if (!units.empty() && units.back() == u'\0') units.pop_back();
-    return Utf16ToUtf8(units);
+    return Utf16ToWtf8(units);  // a path written back must be the one read
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ struct RegistryValue {
 
 // The text of the string value `name`: "" when there is no value or it holds no bytes (of any
 // type); for REG_SZ and REG_EXPAND_SZ the text as stored, unexpanded, with one terminating null
-// dropped (an odd last byte is read as a unit whose high byte is 0). Raises ERegistryException
+// dropped (an odd last byte is read as a unit whose high byte is 0), a lone surrogate kept as
+// WTF-8. Raises ERegistryException
 // "Invalid registry data type: \"<name>\"" for a value of another type that holds bytes.
 std::string RegistryStringText(std::string_view name, const std::optional<RegistryValue>& value);
 

@@ -40,6 +40,22 @@ TEST(ListingLines, NumbersEveryEntryAndMarksEachActiveOne) {
     EXPECT_EQ(ListingLines(runtimes, "T.exe"), expected);
 }
 
+TEST(ListingLines, ANameCannotForgeALineOrReachTheTerminalRaw) {
+    const TAvailableRuntimes runtimes = {
+        {false, "C:\\a.json", "Fake\r\n1 : Spoofed runtime [ACTIVE]", -1},
+        {true, "C:\\b.json", "\x1b[2J\x1b]0;pwned\x07Steam\x7f", 1},
+        {false, "C:\\c.json", std::string("Shown\0hidden", 12), -1},
+        {false, "C:\\d\xED\xA0\x80.json", "C:\\d\xED\xA0\x80.json", -1},  // a lone surrogate
+        {false, "C:\\e.json", "Tab\there Über", -1},
+    };
+    const Lines expected = Concat(Header(),
+                                  {"Available OpenXR indexes:", "0 : Fake\uFFFD\uFFFD1 : Spoofed runtime [ACTIVE]",
+                                   "1 : \uFFFD[2J\uFFFD]0;pwned\uFFFDSteam\uFFFD [ACTIVE]", "2 : Shown\uFFFDhidden",
+                                   "3 : C:\\d\uFFFD.json", "4 : Tab\uFFFDhere Über"},
+                                  Footer("T.exe"));
+    EXPECT_EQ(ListingLines(runtimes, "T.exe"), expected);
+}
+
 TEST(ListingLines, CountsPastNineWithoutFill) {
     TAvailableRuntimes runtimes(12, TOXR_Item{false, "m.json", "R", -1});
     const Lines lines = ListingLines(runtimes, "T.exe");

@@ -134,6 +134,21 @@ TEST_F(ConsoleModeTest, ReplacesCharactersTheConsoleCodePageLacks) {
     EXPECT_EQ(entry, "0 : ? runtime");
 }
 
+TEST_F(ConsoleModeTest, ANameCannotForgeALineOrReachTheTerminalRaw) {
+    keys.RemoveKeys();
+    keys.Register(WriteRuntime(dir, "rt/fake", "Fake\r\n1 : Spoofed runtime [ACTIVE]\x1b[2J"));
+    const ChildResult result = Run(L"list");
+    ASSERT_TRUE(result.finished);
+    // U+FFFD as the console's code page gives it: itself in UTF-8, a stand-in elsewhere.
+    const UINT codePage = GetConsoleOutputCP() ? GetConsoleOutputCP() : GetOEMCP();
+    char replacement[8] = {};
+    const int length =
+        WideCharToMultiByte(codePage, 0, L"\uFFFD", 1, replacement, sizeof replacement, nullptr, nullptr);
+    const std::string r(replacement, static_cast<size_t>(length));
+    EXPECT_EQ(result.output, Listing({"0 : Fake" + r + r + "1 : Spoofed runtime [ACTIVE]" + r + "[2J"}));
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+}
+
 // The error report of a process that failed during start-up: its dialog, read through its
 // controls, and the user's answer.
 class ErrorReportTest : public ::testing::Test {

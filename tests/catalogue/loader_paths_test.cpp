@@ -30,13 +30,6 @@ TEST(LoaderPaths, TellFullRelativeAndOddPaths) {
     EXPECT_FALSE(IsAscii("C:\\Laufzeit \xC3\x89" "cho\\rt.json"));
 }
 
-TEST(IsDeviceFileName, KnowsTheNamesWindowsKeepsForDevices) {
-    for (const char* name : {"nul.json", "NUL", "aux.dll", "con", "prn.x.y", "com1.json", "LPT9.dll", "nul .json"})
-        EXPECT_TRUE(IsDeviceFileName(name)) << name;
-    for (const char* name : {"null.json", "com0.json", "com10.json", "auxiliary.dll", "m.json", "", "xnul.json"})
-        EXPECT_FALSE(IsDeviceFileName(name)) << name;
-}
-
 TEST(LibraryPaths, AreFoundWhereTheLoaderLooks) {
     const struct {
         const char* library;

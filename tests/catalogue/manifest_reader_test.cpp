@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "catalogue/manifest_text.hpp"
 #include "catalogue/runtime_list.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
@@ -40,6 +41,8 @@ std::string Utf16Bytes(std::string_view utf8, bool bigEndian) {
     }
     return bytes;
 }
+
+fs::path Utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 std::string SwapSlashes(std::string path) {
     for (char& c : path) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
@@ -254,6 +257,16 @@ TEST_F(ManifestReader, RaisesTheJsonErrorsAndAddsNothing) {
     }
 }
 
+TEST_F(ManifestReader, AUtf16ManifestWithoutItsMarkRaisesAWholeMessage) {
+    std::string bytes = Utf16Bytes(Manifest("X", "bin/runtime.dll"), false).substr(2);  // the mark dropped
+    try {
+        AddRuntimeFromManifest(WriteRuntime(bytes), "");
+        ADD_FAILURE() << "no error";
+    } catch (const EJsonParserError& error) {
+        EXPECT_EQ(error.Message(), "Invalid character at line 1, pos 1: '\\u0000'");
+    }
+}
+
 TEST_F(ManifestReader, AcceptsTheLenientForms) {
     const char* cases[] = {
         R"({runtime: {name: 'Oculus', library_path: 'bin/runtime.dll'}})",
@@ -283,6 +296,24 @@ TEST_F(ManifestReader, LeavesOutManifestsWithoutRuntime) {
         AddRuntimeFromManifest(WriteRuntime(bytes), "");
         EXPECT_TRUE(RuntimeList.empty()) << ::testing::PrintToString(bytes);
     }
+}
+
+TEST_F(ManifestReader, ReadsAManifestUpToTheSizeLimitAndRefusesALargerOne) {
+    // Zeros after the document: the file reaches the size, the reader stops after the object.
+    const std::string path = WriteRuntime(Manifest("Steam", "bin/runtime.dll"));
+    fs::resize_file(Utf8Path(path), ManifestSizeLimit);
+    AddRuntimeFromManifest(path, "");
+    EXPECT_EQ(OnlyRecord().Name, "Steam");
+
+    RuntimeList.clear();
+    fs::resize_file(Utf8Path(path), ManifestSizeLimit + 1);
+    try {
+        AddRuntimeFromManifest(path, "");
+        ADD_FAILURE() << "no error";
+    } catch (const EFileOpenError& error) {
+        EXPECT_EQ(error.Message(), "Unable to open file \"" + path + "\": the file is larger than 16 MiB");
+    }
+    EXPECT_TRUE(RuntimeList.empty());
 }
 
 TEST_F(ManifestReader, ReadsNothingWithoutAManifestFile) {

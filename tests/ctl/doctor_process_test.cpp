@@ -94,13 +94,13 @@ TEST_F(TolvanectlDoctorTest, JsonSaysWhatTheCatalogueSays) {
     const std::optional<JsonValue> document = ReadJson(result.output);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->Member("schema")->ToText(), "1");
-    const JsonValue::Elements& views = document->Member("views")->ArrayElements();
+    const auto views = document->Member("views")->ArrayElements();
     ASSERT_EQ(views.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(views[i].Member("arch")->StringValue(), i == 0 ? "x64" : "x86");
         EXPECT_EQ(views[i].Member("activeRuntimeLoads")->BooleanValue(), expected.views[i].activeRuntimeLoads);
-        const JsonValue::Elements& findings = views[i].Member("findings")->ArrayElements();
+        const auto findings = views[i].Member("findings")->ArrayElements();
         ASSERT_EQ(findings.size(), expected.views[i].findings.size());
         for (size_t f = 0; f < findings.size(); ++f) {
             const Finding& finding = expected.views[i].findings[f];

@@ -68,7 +68,7 @@ TEST(DoctorJson, HoldsEachViewsVerdictAndEveryFinding) {
     const std::optional<JsonValue> document = ReadJson(DoctorJson(TwoViews()));
     ASSERT_TRUE(document);
     EXPECT_EQ(document->Member("schema")->ToText(), "1");
-    const JsonValue::Elements& views = document->Member("views")->ArrayElements();
+    const auto views = document->Member("views")->ArrayElements();
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[0].Member("arch")->StringValue(), "x64");
     EXPECT_FALSE(views[0].Member("activeRuntimeLoads")->BooleanValue());
@@ -76,7 +76,7 @@ TEST(DoctorJson, HoldsEachViewsVerdictAndEveryFinding) {
     EXPECT_TRUE(views[1].Member("activeRuntimeLoads")->BooleanValue());
     EXPECT_TRUE(views[1].Member("findings")->ArrayElements().empty());
 
-    const JsonValue::Elements& findings = views[0].Member("findings")->ArrayElements();
+    const auto findings = views[0].Member("findings")->ArrayElements();
     ASSERT_EQ(findings.size(), 2u);
     const char* const members[] = {"id", "severity", "subject", "message", "advice"};
     const char* const first[] = {"library-wrong-machine", "error", "C:\\rt\\rt.dll", "The library is built for x86.",
@@ -84,7 +84,7 @@ TEST(DoctorJson, HoldsEachViewsVerdictAndEveryFinding) {
     for (size_t i = 0; i < std::size(members); ++i)
         EXPECT_EQ(findings[0].Member(members[i])->StringValue(), first[i]) << members[i];
     EXPECT_EQ(findings[1].Member("severity")->StringValue(), "warning");
-    const JsonValue::Elements& general = document->Member("findings")->ArrayElements();
+    const auto general = document->Member("findings")->ArrayElements();
     ASSERT_EQ(general.size(), 1u);
     EXPECT_EQ(general[0].Member("severity")->StringValue(), "info");
 }

@@ -68,7 +68,7 @@ TEST_F(ReportsTest, JsonDocumentsHaveTheirMembers) {
     const std::optional<JsonValue> list = ReadJson(ListJson(listings));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Find("schema")->ToText(), "1");
-    const JsonValue::Elements& views = list->Member("views")->ArrayElements();
+    const auto views = list->Member("views")->ArrayElements();
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[1].Find("arch")->StringValue(), "x86");
     EXPECT_TRUE(views[1].Find("runtimes")->ArrayElements().empty());

@@ -1,5 +1,6 @@
 #include "tests/support/child_process_win.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -108,8 +109,10 @@ HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass) {
 }
 
 std::string WindowText(HWND window) {
-    wchar_t text[1024] = {};
-    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    const LRESULT copied = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
     return Narrow(text);
 }
 

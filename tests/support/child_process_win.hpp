@@ -32,7 +32,7 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
 // waited for up to 30 s; nullptr when none appears.
 HWND FindProcessWindow(DWORD processId, const wchar_t* windowClass);
 
-// A window's text as WM_GETTEXT gives it, which also works across processes.
+// A window's whole text as WM_GETTEXT gives it, which also works across processes.
 std::string WindowText(HWND window);
 
 // A started child that the test talks to while it runs.

@@ -146,6 +146,52 @@ TEST_F(Form1Test, AUserSelectionWritesThatEntrysManifestPath) {
     }
 }
 
+TEST_F(Form1Test, ShowsControlCharactersOfANameAsReplacementCharacters) {
+    dir.Write("rt/odd.dll", "");
+    const std::string manifest = dir.Write(
+        "rt/odd.json",
+        R"({"runtime": {"name": "Fake\r\n1 : Spoofed\u001b[31m\u0000hidden\u007f", "library_path": "odd.dll"}})");
+    registry.SetDword(availableKey, manifest, 0);
+    Create();
+    ASSERT_EQ(RuntimeList.size(), 1u);
+    EXPECT_EQ(RuntimeList[0].Name, std::string("Fake\r\n1 : Spoofed\x1b[31m\0hidden\x7f", 30));  // kept as read
+    EXPECT_EQ(ReadItem(Combo(), 0).caption, "Fake\uFFFD\uFFFD1 : Spoofed\uFFFD[31m\uFFFDhidden\uFFFD");
+}
+
+TEST_F(Form1Test, AnEntryNamedWithALoneSurrogateIsWrittenBackUnitForUnit) {
+    // Windows resolves ".." in the text of a path, so a folder named with a lone surrogate can
+    // stand in a registered path that still names the manifest.
+    dir.Write("rt/runtime.dll", "");
+    dir.Write("rt/manifest.json", R"({"runtime": {"name": "", "library_path": "runtime.dll"}})");
+    const std::u16string name =
+        Utf8ToUtf16(dir.PathOf("rt")) + u"\\x" + std::u16string(1, u'\xD800') + u"y\\..\\manifest.json";
+    {
+        UniqueHkey key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Widen(availableKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, key.put(), nullptr),
+                  ERROR_SUCCESS);
+        const DWORD zero = 0;
+        ASSERT_EQ(RegSetValueExW(key.get(), reinterpret_cast<const wchar_t*>(name.c_str()), 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&zero), sizeof zero),
+                  ERROR_SUCCESS);
+    }
+    Create();
+    ASSERT_EQ(RuntimeList.size(), 1u);
+    EXPECT_EQ(ReadItem(Combo(), 0).caption, Utf16ToUtf8(name));  // shown with U+FFFD for the lone half
+
+    SendMessageW(Combo(), CB_SETCURSEL, 0, 0);
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Combo()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Combo()));
+    const auto stored = registry.Read(openXrKey, "ActiveRuntime");
+    ASSERT_TRUE(stored.has_value());
+    std::vector<unsigned char> expected;
+    for (const char16_t unit : name + u'\0') {
+        expected.push_back(static_cast<unsigned char>(unit & 0xFF));
+        expected.push_back(static_cast<unsigned char>(unit >> 8));
+    }
+    EXPECT_EQ(stored->bytes, expected);
+}
+
 TEST_F(Form1Test, AnEmptyCatalogueGivesAnEmptySelector) {
     Create();
     EXPECT_EQ(SendMessageW(Combo(), CB_GETCOUNT, 0, 0), 0);
@@ -238,6 +284,69 @@ TEST_F(Form1Test, InTheDarkSchemeTheSelectorPaintsItsItemsInTheSchemesColours) {
         }
     }
     EXPECT_TRUE(textFound);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts one item's drawing puts on the page, read back from an enhanced metafile, as the
+// control draws them into `width` pixels.
+std::vector<std::wstring> DrawnTexts(HWND combo, UINT item, UINT state, int width) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
+    ReleaseDC(nullptr, screen);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_COMBOBOX;
+    draw.itemID = item;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = state;
+    draw.hwndItem = combo;
+    draw.hDC = dc;
+    draw.rcItem = {0, 0, width, 20};
+    SendMessageW(combo, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    const HENHMETAFILE page = CloseEnhMetaFile(dc);
+    std::vector<std::wstring> texts;
+    EnumEnhMetaFile(
+        nullptr, page,
+        [](HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM out) -> int {
+            if (record->iType != EMR_EXTTEXTOUTW) return 1;
+            const auto& text = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext;
+            const auto* characters =
+                reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + text.offString);
+            auto* texts = reinterpret_cast<std::vector<std::wstring>*>(out);
+            if (text.nChars > 0) texts->emplace_back(characters, text.nChars);
+            return 1;
+        },
+        &texts, nullptr);
+    DeleteEnhMetaFile(page);
+    return texts;
+}
+
+TEST_F(Form1Test, InTheLightLookALongNameEndsInAnEllipsisInTheListAndTheField) {
+    const std::string longName = "Windows Mixed Reality OpenXR runtime of a vendor that names it at length";
+    Register({longName, "Short"});
+    Create();
+    ASSERT_FALSE(DarkStyleActive());
+    const int longIndex = RuntimeList[0].Name == longName ? 0 : 1;
+    const std::wstring caption = Widen(longName);
+    for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED), static_cast<UINT>(ODS_COMBOBOXEDIT)}) {
+        const std::vector<std::wstring> texts = DrawnTexts(Combo(), static_cast<UINT>(longIndex), state, 224);
+        ASSERT_EQ(texts.size(), 1u) << state;
+        const std::wstring& drawn = texts.front();
+        ASSERT_GT(drawn.size(), 3u) << state;
+        EXPECT_EQ(drawn.substr(drawn.size() - 3), L"...") << Narrow(drawn);
+        EXPECT_EQ(caption.rfind(drawn.substr(0, drawn.size() - 3), 0), 0u) << Narrow(drawn);
+        EXPECT_LT(drawn.size(), caption.size()) << Narrow(drawn);
+    }
+    EXPECT_EQ(DrawnTexts(Combo(), static_cast<UINT>(1 - longIndex), 0, 224), std::vector<std::wstring>{L"Short"});
+
+    // In the system's colours: the list and the closed field as windows are, the pick highlighted.
+    const POINT corner{199, 0};
+    EXPECT_EQ(PaintItem(Combo(), 0, 0, corner), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(PaintItem(Combo(), 0, ODS_SELECTED, corner), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(PaintItem(Combo(), 0, ODS_COMBOBOXEDIT, corner), GetSysColor(COLOR_WINDOW));
 }
 
 }  // namespace

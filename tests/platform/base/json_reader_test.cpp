@@ -226,12 +226,44 @@ TEST(ReadJson, RejectsWithExactMessages) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
 }
 
+TEST(ReadJson, WritesANulInTheMessageAsAnEscape) {
+    // Taken as a C string, a NUL would cut the message before its closing quote.
+    EXPECT_EQ(ErrorOf(std::string_view("{\"a\": \0}", 8)), "Invalid character at line 1, pos 6: '\\u0000'");
+    EXPECT_EQ(ErrorOf(std::string_view("{\0\"\0", 4)), "Invalid character at line 1, pos 1: '\\u0000'");
+}
+
+TEST(ReadJson, ReadsArraysOpenedInsideEachOther) {
+    // Arrays opened one inside the other are held together while they are open; every one of
+    // them still closes with its own values.
+    const AcceptCase cases[] = {
+        {"[[1], [2, [3]], [[]], [[[4]], 5]]", "[[1],[2,[3]],[[]],[[[4]],5]]"},
+        {"[[[{\"a\": [[1, [2]]]}]], [[]]]", "[[[{a:[[1,[2]]]}]],[[]]]"},
+        {"{\"a\": [[1]], \"b\": [[], [[]]], \"c\": [[[]]]}", "{a:[[1]],b:[[],[[]]],c:[[[]]]}"},
+        {"[[[[[\"deep\"]]]], \"after\"]", "[[[[[\"deep\"]]]],\"after\"]"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<JsonValue> document = ReadJson(c.text);
+        ASSERT_TRUE(document.has_value()) << c.text;
+        EXPECT_EQ(Render(*document), c.rendered) << c.text;
+    }
+    const ErrorCase errors[] = {
+        {"[[[1 2]]]", "Error at line 1, Pos 6: Expected comma (,) or square bracket (]), got token \"2\"."},
+        {"[[[1]}]", "Error at line 1, Pos 6: Expected comma (,) or square bracket (]), got token \"}\"."},
+        {"[[{\"a\": 1, \"a\": 2}]]", "Duplicate object member: \"a\""},
+    };
+    for (const auto& c : errors) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
+}
+
 TEST(ReadJson, FindsRepeatedNamesInLargeObjects) {
     std::string text = "{";
     for (int i = 0; i < 40; ++i) text += "\"m" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
     EXPECT_EQ(Render(*ReadJson(text + "\"last\": 0}")).substr(0, 14), "{m0:0,m1:1,m2:");
     EXPECT_EQ(ErrorOf(text + "\"m3\": 0}"), "Duplicate object member: \"m3\"");
     EXPECT_EQ(ErrorOf(text + "\"m39\": 0}"), "Duplicate object member: \"m39\"");
+    // Each object has names of its own, also beside a large one at the same depth.
+    const std::string large = text + "\"last\": 0}";
+    EXPECT_EQ(Render(*ReadJson("[[" + large + ", {\"m0\": 1}], [{\"m1\": 2}]]")).substr(0, 3), "[[{");
+    EXPECT_EQ(ErrorOf("[[" + large + ", {\"m0\": 1, \"m0\": 2}]]"), "Duplicate object member: \"m0\"");
 }
 
 TEST(ReadJson, ErrorBeforeTheDocumentEndsWinsOverTrailingText) {

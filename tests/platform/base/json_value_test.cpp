@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "platform/base/errors.hpp"
 #include "platform/base/json_reader.hpp"
 
@@ -97,6 +99,25 @@ TEST(JsonValue, MovingKeepsTheTreeAndOwnsItsStrings) {
     JsonValue moved = std::move(object);
     EXPECT_EQ(moved.Find("runtime.name")->ToText(), "Varjo");
     EXPECT_EQ(moved.ObjectMembers().front().name, "runtime");
+}
+
+TEST(JsonValue, ContainersHoldExactlyTheirValues) {
+    const JsonValue document = *ReadJson(R"([[], {}, [7], {"a": [[]]}, [1, "two", null]])");
+    const auto elements = document.ArrayElements();
+    ASSERT_EQ(elements.size(), 5u);
+    EXPECT_TRUE(elements[0].ArrayElements().empty());
+    EXPECT_TRUE(elements[1].ObjectMembers().empty());
+    ASSERT_EQ(elements[2].ArrayElements().size(), 1u);
+    EXPECT_EQ(elements[2].ArrayElements()[0].ToText(), "7");
+    EXPECT_EQ(elements[3].Member("a")->ArrayElements().front().Kind(), JsonKind::Array);
+    EXPECT_EQ(elements[4].ArrayElements()[1].StringValue(), "two");
+    EXPECT_EQ(elements[4].ArrayElements()[2].Kind(), JsonKind::Null);
+
+    JsonValue built = JsonValue::MakeArray();
+    for (int i = 0; i < 3; ++i) built.Append(JsonValue::MakeString(std::to_string(i)));
+    ASSERT_EQ(built.ArrayElements().size(), 3u);
+    EXPECT_EQ(built.ArrayElements()[2].StringValue(), "2");
+    EXPECT_THROW(built.AddMember("x", JsonValue()), std::bad_variant_access);
 }
 
 }  // namespace

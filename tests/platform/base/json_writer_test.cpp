@@ -33,7 +33,7 @@ TEST(JsonString, ReplacesBytesThatAreNoUtf8) {
         {"caf\xE9", "\"caf\xEF\xBF\xBD\""},                   // Latin-1 from a legacy manifest
         {"\xC3", "\"\xEF\xBF\xBD\""},                         // a sequence cut short
         {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},         // an overlong slash
-        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // an encoded surrogate
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\""},  // a lone surrogate, as the system boundary holds one
     };
     for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.literal) << c.literal;
 }
@@ -72,7 +72,7 @@ TEST(JsonWriter, WritesWhatTheReaderReadsBack) {
     ASSERT_EQ(document->ObjectMembers().size(), 2u);
     EXPECT_EQ(document->ObjectMembers()[0].name, awkward);
     EXPECT_EQ(document->ObjectMembers()[0].value.StringValue(), awkward);
-    const JsonValue::Elements& list = document->ObjectMembers()[1].value.ArrayElements();
+    const auto list = document->ObjectMembers()[1].value.ArrayElements();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].StringValue(), "");
     EXPECT_TRUE(list[1].BooleanValue());

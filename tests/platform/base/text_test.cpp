@@ -78,18 +78,58 @@ TEST(Utf, ReplacesInvalidSequences) {
 
 }  // namespace
 
+TEST(Wtf, RoundTripsEveryUtf16Sequence) {
+    const std::u16string cases[] = {
+        u"plain", u"a é Ж € 日 😀", std::u16string(u"x\xD800y"), std::u16string(u"\xDC00"),
+        std::u16string(u"z\xD83D"), std::u16string(u"\xDE00\xD83D"),  // halves in the wrong order
+        std::u16string(u"\xD800\xD800\xDC00"),                       // a lone half, then a pair
+        std::u16string(u"a\0b", 3),
+    };
+    for (const std::u16string& units : cases) EXPECT_EQ(Wtf8ToUtf16(Utf16ToWtf8(units)), units);
+}
+
+TEST(Wtf, HoldsALoneSurrogateInItsThreeByteForm) {
+    EXPECT_EQ(Utf16ToWtf8(std::u16string(u"x\xD800y")), "x\xED\xA0\x80y");
+    EXPECT_EQ(Utf16ToWtf8(std::u16string(u"\xDFFF")), "\xED\xBF\xBF");
+    EXPECT_EQ(Utf16ToWtf8(u"😀"), "\xF0\x9F\x98\x80");  // a pair is one character, as in UTF-8
+    EXPECT_EQ(Wtf8ToUtf16("a\xff" "b"), u"a\uFFFDb");     // bytes of no sequence stay replaced
+    EXPECT_EQ(Wtf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");
+}
+
+TEST(DisplayLine, ReplacesControlCharactersAndLoneSurrogates) {
+    const TextCase cases[] = {
+        {"SteamVR", "SteamVR"},
+        {"Fake\r\n1 : Spoofed runtime [ACTIVE]", "Fake\uFFFD\uFFFD1 : Spoofed runtime [ACTIVE]"},
+        {"\x1b[2J\x1b]0;title\x07", "\uFFFD[2J\uFFFD]0;title\uFFFD"},
+        {"tab\there\x7f", "tab\uFFFDhere\uFFFD"},
+        {"\x01\x1f \x20~", "\uFFFD\uFFFD  ~"},
+        {"x\xED\xA0\x80y", "x\uFFFDy"},                 // a lone surrogate
+        {"Über 日本 😀 \xC2\x85", "Über 日本 😀 \xC2\x85"},   // other text stays as it is
+        {"Caf\xE9", "Caf\xE9"},                          // legacy bytes: the boundary replaces them
+    };
+    for (const auto& c : cases) EXPECT_EQ(DisplayLine(c.input), c.expected) << c.input;
+    EXPECT_EQ(DisplayLine(std::string("a\0b", 3)), "a\uFFFDb");
+}
+
+TEST(DisplayText, KeepsLinesButNoNul) {
+    EXPECT_EQ(DisplayText(std::string("pos 1: '\0'\r\n\r\nPress OK", 22)), "pos 1: '\uFFFD'\r\n\r\nPress OK");
+    EXPECT_EQ(DisplayText("a\tb\x01\r\n\xED\xB0\x80"), "a\tb\x01\r\n\uFFFD");
+}
+
 namespace {
 
 TEST(OutputText, WellFormedUtf8ReplacesWhatIsNoUtf8) {
     EXPECT_EQ(WellFormedUtf8("Жук 日本 \xF0\x9F\x98\x80"), "Жук 日本 \xF0\x9F\x98\x80");
     EXPECT_EQ(WellFormedUtf8("caf\xE9!"), "caf\xEF\xBF\xBD!");
     EXPECT_EQ(WellFormedUtf8("\xE6\x97"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(WellFormedUtf8("x\xED\xA0\x80y"), "x\xEF\xBF\xBDy") << "a lone surrogate is one character";
 }
 
 TEST(OutputText, VisibleTextShowsControlCharactersAsPictures) {
     EXPECT_EQ(VisibleText(std::string("a\0b", 3)), "a\xE2\x90\x80" "b");
     EXPECT_EQ(VisibleText("\r\n\x7F"), "\xE2\x90\x8D\xE2\x90\x8A\xE2\x90\xA1");
     EXPECT_EQ(VisibleText("C:\\Ж\\a b.json"), "C:\\Ж\\a b.json");
+    EXPECT_EQ(VisibleText("x\xED\xA0\x80y"), "x\xEF\xBF\xBDy");
 }
 
 TEST(OutputText, CrLfLineEndsLeavesExistingOnes) {

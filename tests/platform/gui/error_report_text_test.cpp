@@ -13,6 +13,13 @@ TEST(ErrorReportText, EndsTheMessageWithOneFullStop) {
     EXPECT_EQ(ErrorReportText(""), std::string(".") + choices);
 }
 
+TEST(ErrorReportText, ShowsANulAndALoneSurrogateAsReplacementCharacters) {
+    EXPECT_EQ(ErrorReportText(std::string("Duplicate object member: \"a\0b\"", 30)),
+              std::string("Duplicate object member: \"a\uFFFDb\".") + choices);
+    EXPECT_EQ(ErrorReportText("Unable to open file \"C:\\x\xED\xA0\x80.json\": Access denied."),
+              std::string("Unable to open file \"C:\\x\uFFFD.json\": Access denied.") + choices);
+}
+
 TEST(ReportCaption, IsTheFileNameWithoutExtension) {
     EXPECT_EQ(ReportCaption("C:\\Program Files\\Tolvane\\Tolvane.exe"), "Tolvane");
     EXPECT_EQ(ReportCaption("Z:/work/build/windows/Tolvane.exe"), "Tolvane");

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr uint64_t anySize = UINT64_MAX;  // no limit that these files reach
+
 std::string WithBackslashes(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
@@ -75,20 +77,48 @@ TEST(FileExists, FollowsLinks) {
 TEST(ReadFileBytes, ReturnsEveryByteUnchanged) {
     const TempDir dir;
     const std::string small("\xEF\xBB\xBF" "a\r\nb\n\0\xFF\x1A" "end", 15);
-    EXPECT_EQ(ReadFileBytes(dir.Write("small.bin", small)), small);
-    EXPECT_EQ(ReadFileBytes(dir.Write("empty.bin", "")), "");
+    EXPECT_EQ(ReadFileBytes(dir.Write("small.bin", small), anySize), small);
+    EXPECT_EQ(ReadFileBytes(dir.Write("empty.bin", ""), anySize), "");
 
     std::string large(200003, '\0');  // more than one read's worth
     for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 251);
-    EXPECT_EQ(ReadFileBytes(dir.Write("large.bin", large)), large);
-    EXPECT_EQ(ReadFileBytes(dir.Write("\xC3\xA9t\xC3\xA9/m.json", "{}")), "{}");
+    EXPECT_EQ(ReadFileBytes(dir.Write("large.bin", large), anySize), large);
+    EXPECT_EQ(ReadFileBytes(dir.Write("\xC3\xA9t\xC3\xA9/m.json", "{}"), anySize), "{}");
+}
+
+std::string OpenErrorOf(const std::string& path, uint64_t maxBytes) {
+    try {
+        ReadFileBytes(path, maxBytes);
+    } catch (const EFileOpenError& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+TEST(ReadFileBytes, ReadsUpToTheLimitAndRefusesOneByteMore) {
+    const TempDir dir;
+    const std::string path = dir.Write("ten.bin", "0123456789");
+    EXPECT_EQ(ReadFileBytes(path, 10), "0123456789");
+    EXPECT_EQ(OpenErrorOf(path, 9), "Unable to open file \"" + path + "\": the file is larger than 9 bytes");
+    EXPECT_EQ(OpenErrorOf(path, 0), "Unable to open file \"" + path + "\": the file is larger than 0 bytes");
+}
+
+TEST(ReadFileBytes, RefusesAHugeFileWithoutReadingIt) {
+    // Eight gibibytes that take no room on the disk; reading them would take the memory.
+    const TempDir dir;
+    const std::string path = dir.Write("huge.json", "{}");
+    std::error_code failed;
+    fs::resize_file(Utf8Path(path), uint64_t{8} << 30, failed);
+    if (failed) GTEST_SKIP() << "no sparse file here: " << failed.message();
+    EXPECT_EQ(OpenErrorOf(path, uint64_t{16} << 20),
+              "Unable to open file \"" + path + "\": the file is larger than 16 MiB");
 }
 
 TEST(ReadFileBytes, MissingFileRaisesWithPathAndSystemText) {
     const TempDir dir;
     const std::string path = dir.PathOf("missing.json");
     try {
-        ReadFileBytes(path);
+        ReadFileBytes(path, anySize);
         ADD_FAILURE() << "no error";
     } catch (const EFileOpenError& error) {
         const std::string prefix = "Unable to open file \"" + path + "\": ";

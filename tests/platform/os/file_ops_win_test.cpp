@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint64_t anySize = UINT64_MAX;  // no limit that these files reach
+
 UniqueFile OpenByAnother(const std::string& path, DWORD access, DWORD share) {
     UniqueFile file(CreateFileW(Widen(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -20,7 +22,7 @@ UniqueFile OpenByAnother(const std::string& path, DWORD access, DWORD share) {
 
 std::string OpenErrorOf(const std::string& path) {
     try {
-        ReadFileBytes(path);
+        ReadFileBytes(path, anySize);
     } catch (const EFileOpenError& error) {
         return error.Message();
     }
@@ -41,7 +43,7 @@ TEST(ReadFileBytesWin, ReadsWhileOthersOnlyRead) {
     const std::string path = dir.Write("shared.json", "{}");
     const UniqueFile reader = OpenByAnother(path, GENERIC_READ, FILE_SHARE_READ);
     ASSERT_TRUE(reader);
-    EXPECT_EQ(ReadFileBytes(path), "{}");
+    EXPECT_EQ(ReadFileBytes(path, anySize), "{}");
 }
 
 TEST(ReadFileBytesWin, FailsWhenAnotherReaderLetsNobodyIn) {
@@ -58,6 +60,22 @@ TEST(ReadFileBytesWin, MissingFileNamesTheSystemText) {
     const std::string path = dir.PathOf("\xC3\xA9t\xC3\xA9\\missing.json");
     EXPECT_EQ(OpenErrorOf(path),
               "Unable to open file \"" + path + "\": " + SystemErrorText(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(FileExistsWin, DeviceNamesAreNoFilesInAnyFolder) {
+    const TempDir dir;
+    const std::string folder = dir.PathOf("");
+    const std::string devices[] = {
+        "NUL", "CON", "AUX", "PRN", "COM1", "COM9", "LPT1", "CONIN$", "CONOUT$", "nul.dll", "aux .json",
+        folder + "aux.json", folder + "Nul.Json", folder + "com7.dll", "\\\\.\\NUL", "C:NUL",
+    };
+    for (const std::string& path : devices) EXPECT_FALSE(FileExists(path)) << path;
+    EXPECT_TRUE(FileExists(dir.Write("auxiliary.json", "{}")));  // a name that only begins like one
+}
+
+TEST(ReadFileBytesWin, RefusesADevice) {
+    // Reached without FileExists, the device opens; it is then refused unread.
+    EXPECT_EQ(OpenErrorOf("NUL"), "Unable to open file \"NUL\": it is a device, not a file");
 }
 
 // The portable test cannot make links here (the MinGW library has no create_symlink); the

@@ -47,7 +47,8 @@ TEST(RegistryValueContent, NumbersOnlyOfTheirOwnSize) {
 TEST(RegistryValueContent, TextsAndStrings) {
     EXPECT_EQ(RegistryText(Bytes(RegistryStringType, Utf16(u"C:\\Ж.json\0"sv))), "C:\\Ж.json");
     EXPECT_EQ(RegistryText(Bytes(RegistryExpandStringType, Utf16(u"%A%"))), "%A%") << "unexpanded, no null stored";
-    EXPECT_EQ(RegistryText(Bytes(RegistryStringType, Utf16(u"a\xD800"))), "a\xEF\xBF\xBD") << "a lone surrogate";
+    EXPECT_EQ(RegistryText(Bytes(RegistryStringType, Utf16(u"a\xD800"))), "a\xED\xA0\x80")
+        << "a lone surrogate is kept, so that the path it names can be written back";
     EXPECT_EQ(RegistryText(Bytes(RegistryDwordType, {0, 0, 0, 0})), std::nullopt);
 
     using Strings = std::vector<std::string>;
