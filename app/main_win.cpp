@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "app/command_line.hpp"
@@ -38,9 +39,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Application.RequireDerivedFormResource = true;
     Application.Scaled = true;
     Application.Initialize();
-    Application.CreateForm<TForm1>([&] {
-        if (arguments.count != 0) RunConsoleMode(arguments, startupHandles);
-    });
+    // The mode choice: any argument count but 0, -1 included, means console mode, which the
+    // window's creation handler runs as its last step.
+    std::function<void()> consoleMode;
+    if (arguments.count != 0) consoleMode = [&] { RunConsoleMode(arguments, startupHandles); };
+    Application.CreateForm<TForm1>(std::move(consoleMode));
     Application.Run();
     EndProcess(0);
 }

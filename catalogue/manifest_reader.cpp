@@ -19,7 +19,11 @@ std::string MemberText(const std::optional<JsonValue>& document, std::string_vie
     return value == nullptr ? std::string() : value->ToText();
 }
 
-void ReadInto(ManifestReading& reading, const std::string& manifestPath) {
+bool IsRelative(std::string_view path) {
+    return !(path.size() >= 2 && path[1] == ':') && !path.starts_with('\\');
+}
+
+void ReadInto(ManifestReading& reading, const std::string& manifestPath, LibraryLookup lookup) {
     // The text and the document live only for this call, also when an error leaves it.
     const std::optional<JsonValue> document = ReadJson(ReadManifestText(manifestPath));
     std::string displayName = Trim(MemberText(document, "runtime.name"));
@@ -33,10 +37,20 @@ void ReadInto(ManifestReading& reading, const std::string& manifestPath) {
 
     // Tried first as it stands, so a relative path is found in the current directory before
     // the manifest's folder. The folder goes in front of absolute paths too; that simply
-    // names no file.
-    if (!FileExists(libraryPath)) libraryPath = FolderOf(manifestPath) + libraryPath;
-
-    reading.state = FileExists(libraryPath) ? ManifestState::Usable : ManifestState::LibraryMissing;
+    // names no file. When only existence counts, a relative path is tried beside the manifest
+    // first: a name looked up in the current directory costs most when it is not there (in a
+    // system folder of thousands of files above all), and either order gives the same answer.
+    const std::string besideManifest = FolderOf(manifestPath) + libraryPath;
+    bool found;
+    if (lookup == LibraryLookup::Existence && IsRelative(libraryPath)) {
+        const bool beside = FileExists(besideManifest);
+        found = beside || FileExists(libraryPath);
+        if (beside || !found) libraryPath = besideManifest;
+    } else {
+        if (!FileExists(libraryPath)) libraryPath = besideManifest;
+        found = FileExists(libraryPath);
+    }
+    reading.state = found ? ManifestState::Usable : ManifestState::LibraryMissing;
     reading.name = std::move(displayName);
     reading.libraryPath = std::move(libraryPath);
     reading.iconIndex = RuntimeFamilyIconIndex(LowerCase(reading.name));
@@ -44,7 +58,7 @@ void ReadInto(ManifestReading& reading, const std::string& manifestPath) {
 
 }  // namespace
 
-ManifestReading ReadRuntimeManifest(const std::string& manifestPath) {
+ManifestReading ReadRuntimeManifest(const std::string& manifestPath, LibraryLookup lookup) {
     ManifestReading reading;
     if (manifestPath.empty()) return reading;
     if (!FileExists(manifestPath)) {
@@ -52,7 +66,7 @@ ManifestReading ReadRuntimeManifest(const std::string& manifestPath) {
         return reading;
     }
     try {
-        ReadInto(reading, manifestPath);
+        ReadInto(reading, manifestPath, lookup);
     } catch (const Exception& error) {
         reading = ManifestReading{};
         reading.state = ManifestState::Unreadable;
@@ -73,7 +87,7 @@ TOXR_Item RuntimeItem(const std::string& manifestPath, const ManifestReading& re
 }
 
 void AddRuntimeFromManifest(const std::string& manifestPath, const std::string& activePathLower) {
-    const ManifestReading reading = ReadRuntimeManifest(manifestPath);
+    const ManifestReading reading = ReadRuntimeManifest(manifestPath, LibraryLookup::Existence);
     if (reading.error) std::rethrow_exception(reading.error);
     if (reading.state == ManifestState::Usable) RuntimeList.push_back(RuntimeItem(manifestPath, reading, activePathLower));
 }

@@ -18,10 +18,16 @@ enum class ManifestState {
 struct ManifestReading {
     ManifestState state = ManifestState::NoPath;
     std::string name;         // the display name, or the manifest path when the manifest has none
-    std::string libraryPath;  // as last tested: as it stands when it exists, else behind the folder
+    std::string libraryPath;  // as resolved, or the last tried when none exists (see LibraryLookup)
     int32_t iconIndex = -1;   // the family picture of `name`
     std::exception_ptr error; // Unreadable: what reading raised, to report or raise again
     std::string errorMessage; // Unreadable: that error's message, as the user sees it
+};
+
+// What the caller needs of the library's path.
+enum class LibraryLookup {
+    Resolve,    // the path as resolved: as it stands when that names a file, else behind the folder
+    Existence,  // only whether either names a file; then `libraryPath` is the one found first
 };
 
 // Reads the manifest at `manifestPath` (as registered, trimmed): "runtime.name" and
@@ -32,7 +38,7 @@ struct ManifestReading {
 // Errors of the program's own kinds (EFileOpenError, EJsonParserError, EConvertError for a name
 // or library path that holds null, an object or an array) are caught into the result; nothing
 // else is.
-ManifestReading ReadRuntimeManifest(const std::string& manifestPath);
+ManifestReading ReadRuntimeManifest(const std::string& manifestPath, LibraryLookup lookup = LibraryLookup::Resolve);
 
 // The entry for a Usable reading. `Active` is LowerCase(manifestPath) == activePathLower, byte
 // for byte.

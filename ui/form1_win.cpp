@@ -7,13 +7,13 @@
 #include "ui/form1_description_win.hpp"
 #include "ui/system_menu_win.hpp"
 
-TForm1::TForm1(std::function<void()> modeChoice)
+TForm1::TForm1(std::function<void()> consoleMode)
     : TForm(&Form1Description.form),
       ComboBoxEx1(Form1Description.comboBoxEx1, Form1Description.comboBoxEx1ItemHeight,
                   Form1Description.comboBoxEx1Items),
       ImageList1(Form1Description.imageWidth, Form1Description.imageHeight),
       Label1(Form1Description.label1, Form1Description.label1Caption),
-      modeChoice(std::move(modeChoice)) {
+      consoleMode(std::move(consoleMode)) {
     ImageList1.AddResourceBitmaps(Form1Description.firstPictureId, Form1Description.pictureCount);
     ComboBoxEx1.SetImages(&ImageList1);
     ComboBoxEx1.OnChange = [this] { ComboBoxEx1Change(); };
@@ -29,9 +29,20 @@ void TForm1::FormCreate() {
     RuntimeList.clear();
 
     DiscoverRuntimes();
-    FillSelector();
+    if (!consoleMode) {
+        FillSelector();
+        return;
+    }
+    // Console mode shows no window unless an error report is ignored on the way. Until then the
+    // items wait: inserting and destroying them costs more than reading the runtimes did.
+    selectorFillPending = true;
+    consoleMode();
+}
 
-    if (modeChoice) modeChoice();
+void TForm1::DoShow() {
+    if (!selectorFillPending) return;
+    selectorFillPending = false;
+    FillSelector();
 }
 
 void TForm1::FillSelector() {

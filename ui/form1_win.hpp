@@ -11,8 +11,9 @@
 
 class TForm1 : public TForm {
 public:
-    // `modeChoice` is the creation handler's last step: it may end the process (console mode).
-    explicit TForm1(std::function<void()> modeChoice = nullptr);
+    // `consoleMode`, when given, is the creation handler's last step: it ends the process, and
+    // the window is shown after all only when the user ignored an error report on the way.
+    explicit TForm1(std::function<void()> consoleMode = nullptr);
 
     TComboBoxEx ComboBoxEx1;
     TImageList ImageList1;
@@ -23,6 +24,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void DoShow() override;
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
@@ -30,5 +32,6 @@ private:
     bool WMSysCommand(WPARAM command);
     void FillSelector();
 
-    std::function<void()> modeChoice;
+    std::function<void()> consoleMode;
+    bool selectorFillPending = false;
 };

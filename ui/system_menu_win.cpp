@@ -1,7 +1,5 @@
 #include "ui/system_menu_win.hpp"
 
-#include <shellapi.h>
-
 #include "platform/os/wide_win.hpp"
 #include "res/product_info.hpp"
 
@@ -25,5 +23,12 @@ void AddInformationEntries(HWND window) {
 }
 
 void OpenWebAddress() {
-    ShellExecuteW(nullptr, nullptr, Widen(product::WebAddress).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The shell is loaded here, on first use, not at start: it is a large library, and most
+    // starts never open the address.
+    using ShellExecuteWFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    const HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!shell) return;
+    const auto shellExecute = reinterpret_cast<ShellExecuteWFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
+    if (shellExecute) shellExecute(nullptr, nullptr, Widen(product::WebAddress).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

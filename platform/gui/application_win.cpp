@@ -86,6 +86,7 @@ void TApplication::HandleException(std::exception_ptr error) {
 }
 
 void TApplication::Finalize() {
-    // Forms may outlive windows that the system already destroyed; the owners cope with that.
+    // The process ends next, and takes the windows still there with it.
+    for (const auto& form : forms) form->AbandonWindow();
     while (!forms.empty()) forms.pop_back();
 }

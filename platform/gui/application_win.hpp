@@ -41,7 +41,8 @@ public:
 
     TForm* MainForm() const { return forms.empty() ? nullptr : forms.front().get(); }
 
-    // Frees every form; part of the end of the process.
+    // Frees every form, leaving windows still open for the system to take down with the
+    // process; part of the end of the process.
     void Finalize();
 
 private:

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <dwmapi.h>
-#include <uxtheme.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -26,6 +24,9 @@ using AllowDarkModeForWindowFn = bool(WINAPI*)(HWND, bool);
 using AllowDarkModeForAppFn = bool(WINAPI*)(bool);
 using SetPreferredAppModeFn = int(WINAPI*)(int);
 using FlushMenuThemesFn = void(WINAPI*)();
+// Taken from their libraries only when dark mode starts: a light start never loads dwmapi.
+using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+using DwmSetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 
 constexpr std::uint32_t FirstPreferredAppModeBuild = 18362;
 
@@ -64,6 +65,8 @@ struct DarkStyleState {
     ColourScheme scheme{};
     std::uint32_t build = 0;
     AllowDarkModeForWindowFn allowDarkModeForWindow = nullptr;
+    SetWindowThemeFn setWindowTheme = nullptr;
+    DwmSetWindowAttributeFn dwmSetWindowAttribute = nullptr;
     UniqueHbrush windowBrush;
     UniqueHbrush listBrush;
     UniqueHhook hook;
@@ -87,10 +90,14 @@ std::uint32_t WindowsBuild() {
     return version.dwBuildNumber;
 }
 
+// Loaded for good: the functions found in it are called for the rest of the process.
+HMODULE SystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 EntryPoints FindEntryPoints() {
     EntryPoints entries;
-    // Loaded for good: the entry points found are called for the rest of the process.
-    const HMODULE uxtheme = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE uxtheme = SystemLibrary(L"uxtheme.dll");
     if (!uxtheme) return entries;
     const auto ordinal = [uxtheme](WORD number) { return GetProcAddress(uxtheme, MAKEINTRESOURCEA(number)); };
     entries.refreshImmersiveColorPolicyState = As<RefreshImmersiveColorPolicyStateFn>(ordinal(104));
@@ -146,7 +153,7 @@ void StyleCreatedWindow(HWND window, WindowKind kind) {
     GetClassNameW(window, className, static_cast<int>(std::size(className)));
     if (state.allowDarkModeForWindow) state.allowDarkModeForWindow(window, true);
     if (const wchar_t* theme = DarkThemeFor(className)) {
-        SetWindowTheme(window, theme, nullptr);
+        if (state.setWindowTheme) state.setWindowTheme(window, theme, nullptr);
         return;
     }
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
@@ -155,7 +162,7 @@ void StyleCreatedWindow(HWND window, WindowKind kind) {
         const DWORD attribute = state.build >= FirstImmersiveDarkModeAttributeBuild
                                     ? ImmersiveDarkModeAttribute
                                     : ImmersiveDarkModeAttributeBefore20H1;
-        DwmSetWindowAttribute(window, attribute, &dark, sizeof dark);
+        if (state.dwmSetWindowAttribute) state.dwmSetWindowAttribute(window, attribute, &dark, sizeof dark);
     }
 }
 
@@ -237,6 +244,10 @@ bool StartDarkStyle(const ColourScheme& scheme) noexcept {
         UniqueHhook hook(SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId()));
         if (!hook) return false;
         if (state.build == 0) state.build = WindowsBuild();
+        if (const HMODULE uxtheme = SystemLibrary(L"uxtheme.dll"))
+            state.setWindowTheme = As<SetWindowThemeFn>(GetProcAddress(uxtheme, "SetWindowTheme"));
+        if (const HMODULE dwmapi = SystemLibrary(L"dwmapi.dll"))
+            state.dwmSetWindowAttribute = As<DwmSetWindowAttributeFn>(GetProcAddress(dwmapi, "DwmSetWindowAttribute"));
         state.scheme = scheme;
         state.windowBrush = std::move(window);
         state.listBrush = std::move(list);
@@ -263,12 +274,16 @@ void ApplyDarkStyle(const ColourScheme& scheme) noexcept {
         state.decided = true;
 
         state.build = WindowsBuild();
-        const EntryPoints entries = FindEntryPoints();
         DarkStyleInputs inputs;
         inputs.build = state.build;
         inputs.appMode = PreferredAppMode;
         inputs.userPrefersDark = UserPrefersDark();
         inputs.highContrast = HighContrastOn();
+        // Looking the entry points up loads the theme library, which only the dark path needs:
+        // the other inputs decide first, as they would if every entry point were there.
+        inputs.entryPointsFound = true;
+        if (!DarkModeInEffect(inputs)) return;
+        const EntryPoints entries = FindEntryPoints();
         inputs.entryPointsFound = entries.AllFound();
         if (!DarkModeInEffect(inputs)) return;
 

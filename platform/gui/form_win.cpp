@@ -23,14 +23,26 @@ void RegisterFormClass(WNDPROC procedure) {
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = formClassName;
-        // The application's icon, in the sizes the title bar and the task switcher want.
-        windowClass.hIcon = static_cast<HICON>(LoadImageW(module, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                          GetSystemMetrics(SM_CYICON), LR_SHARED));
-        windowClass.hIconSm = static_cast<HICON>(LoadImageW(
-            module, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
+}
+
+// The application's icon, in the sizes the task switcher and the title bar want, given to the
+// class when its first window is about to be shown. Each size is decoded from the one large
+// image, which costs more than anything else the class needs; a window that is never shown,
+// as in console mode, needs neither.
+void GiveClassItsIcons(HWND window) {
+    static const bool given = [window] {
+        const HINSTANCE module = GetModuleHandleW(nullptr);
+        const auto load = [module](int width, int height) {
+            return reinterpret_cast<LONG_PTR>(LoadImageW(module, L"MAINICON", IMAGE_ICON, width, height, LR_SHARED));
+        };
+        SetClassLongPtrW(window, GCLP_HICON, load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+        SetClassLongPtrW(window, GCLP_HICONSM, load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+        return true;
+    }();
+    (void)given;
 }
 
 HFONT CreateMessageFont() {
@@ -73,8 +85,16 @@ void TForm::CreateHandle() {
     for (TControl* control : controls) control->CreateNative(handle, id++, font.get(), scale);
 }
 
+void TForm::AbandonWindow() {
+    if (!handle) return;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+    handle = nullptr;
+}
+
 void TForm::Show() {
+    DoShow();
     const HWND window = Handle();
+    GiveClassItsIcons(window);
     RECT frame;
     GetWindowRect(window, &frame);
     const POINT origin = ScreenCentreOrigin(frame.right - frame.left, frame.bottom - frame.top);

@@ -32,6 +32,11 @@ public:
     // Centres the form on the screen, shows it and gives the first control the focus.
     void Show();
 
+    // Leaves the native window to the system, which destroys it with the process, and detaches
+    // the form from it. For the end of the process: destroying a window nobody will see again
+    // costs time and shows nothing.
+    void AbandonWindow();
+
     // Set by the application that owns the form, before the creation handler runs.
     bool Scaled = false;
     // Where an error raised by one of the form's handlers goes, since no exception may cross
@@ -50,6 +55,8 @@ protected:
     void AddControl(TControl& control) { controls.push_back(&control); }
 
     virtual void FormCreate() {}
+    // Runs when the form is about to be shown, before its window becomes visible.
+    virtual void DoShow() {}
 
     // A message the form handles itself: return true with `result` set, or false to leave it
     // to the default handling.

@@ -10,6 +10,7 @@
 #include "catalogue/registration.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
+#include "tests/support/current_directory.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -74,6 +75,34 @@ TEST(CatalogueCores, TheActiveEntryIsToldFromTheSettingAsStored) {
         ADD_FAILURE() << "a DWORD was read as a path";
     } catch (const ERegistryException& error) {
         EXPECT_STREQ(error.what(), "Invalid registry data type: \"ActiveRuntime\"");
+    }
+}
+
+TEST(CatalogueCores, TheLibraryIsResolvedAgainstTheCurrentDirectoryFirst) {
+    TempDir dir, current;
+    const CurrentDirectory inside(current.Path());
+    current.Write("both.dll", "MZ");
+    current.Write("here.dll", "MZ");
+    dir.Write("rt/both.dll", "MZ");
+    const struct {
+        const char* library;
+        bool usable;
+        std::string resolved;       // with LibraryLookup::Resolve
+        std::string foundFirst;     // with LibraryLookup::Existence
+    } cases[] = {
+        {"both.dll", true, "both.dll", dir.PathOf("rt/both.dll")},
+        {"here.dll", true, "here.dll", "here.dll"},
+        {"none.dll", false, dir.PathOf("rt/none.dll"), dir.PathOf("rt/none.dll")},
+    };
+    for (const auto& c : cases) {
+        const std::string manifest =
+            dir.Write("rt/m.json", std::string(R"({"runtime": {"name": "A", "library_path": ")") + c.library + "\"}}");
+        const ManifestReading resolved = ReadRuntimeManifest(manifest, LibraryLookup::Resolve);
+        const ManifestReading existence = ReadRuntimeManifest(manifest, LibraryLookup::Existence);
+        EXPECT_EQ(resolved.state == ManifestState::Usable, c.usable) << c.library;
+        EXPECT_EQ(existence.state, resolved.state) << c.library << ": only the path may differ";
+        EXPECT_EQ(resolved.libraryPath, c.resolved) << c.library;
+        EXPECT_EQ(existence.libraryPath, c.foundFirst) << c.library;
     }
 }
 
