@@ -36,7 +36,7 @@ std::string ExtensionFault(const JsonValue& runtime) {
     for (size_t i = 0; i < elements.size(); ++i) {
         const JsonKind kind = elements[i].Kind();
         if (kind != JsonKind::Object && kind != JsonKind::Null)
-            return "element " + std::to_string(i) + " of \"instance_extensions\" is no object";
+            return "element " + std::to_string(i) + " of \"instance_extensions\" is not an object";
     }
     return "";
 }
@@ -90,7 +90,7 @@ LoaderManifest ReadLoaderManifest(std::string_view fileBytes) {
     if (library == nullptr || library->Kind() == JsonKind::Null)
         return Rejected(ManifestRejection::LibraryPathMissing, "no \"runtime\".\"library_path\"");
     if (library->Kind() != JsonKind::String)
-        return Rejected(ManifestRejection::LibraryPathMissing, "\"runtime\".\"library_path\" is no string");
+        return Rejected(ManifestRejection::LibraryPathMissing, "\"runtime\".\"library_path\" is not a string");
 
     LoaderManifest manifest;
     manifest.libraryPath = library->StringValue();

@@ -105,7 +105,7 @@ void AddRejection(const LoaderManifest& manifest, const std::string& path, Loade
         return;
     case ManifestRejection::RuntimeNotAnObject:
         verdict.Add({"manifest-runtime-not-object", Severity::Error, path,
-                     "The manifest's \"runtime\" is no object; the loader fails on it (XR_ERROR_RUNTIME_FAILURE).",
+                     "The manifest's \"runtime\" is not an object; the loader fails on it (XR_ERROR_RUNTIME_FAILURE).",
                      reinstall});
         return;
     }

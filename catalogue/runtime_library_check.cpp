@@ -35,7 +35,7 @@ void CheckRuntimeLibrary(const std::string& libraryFile, RegistryView view, cons
     const PeImage image = ReadPeImage(bytes);
     if (!image.problem.empty()) {
         verdict.Add({"library-not-pe", Severity::Error, libraryFile,
-                     "The library is no Windows DLL that the loader can load: " + image.problem + ".",
+                     "The library is not a Windows DLL that the loader can load: " + image.problem + ".",
                      "Reinstall the runtime: this file is damaged or is not its library."});
         return;
     }
@@ -60,7 +60,7 @@ void CheckRuntimeLibrary(const std::string& libraryFile, RegistryView view, cons
         if (const std::string decorated = DecoratedExport(image, negotiateFunction); !decorated.empty())
             message += "; it exports " + Quoted(decorated) + ", a decorated name the loader does not ask for";
         verdict.Add({"library-no-negotiate-export", Severity::Error, libraryFile, message + ".",
-                     "This is no OpenXR runtime library, or not the one the manifest means: check its "
+                     "This is not an OpenXR runtime library, or not the one the manifest means: check its "
                      "\"library_path\" and \"functions\"."});
     }
 }

@@ -64,8 +64,8 @@ TEST(ReadLoaderManifest, AcceptsOrRejectsAsTheLoaderDoes) {
          "no \"runtime\"", ""},
         {"no library path", std::string("{") + version + R"("runtime": {"name": "A"}})",
          ManifestRejection::LibraryPathMissing, "no \"runtime\".\"library_path\"", ""},
-        {"a library path that is no string", std::string("{") + version + R"("runtime": {"library_path": ["a.dll"]}})",
-         ManifestRejection::LibraryPathMissing, "\"runtime\".\"library_path\" is no string", ""},
+        {"a library path that is not a string", std::string("{") + version + R"("runtime": {"library_path": ["a.dll"]}})",
+         ManifestRejection::LibraryPathMissing, "\"runtime\".\"library_path\" is not a string", ""},
         {"a runtime that is a string", std::string("{") + version + R"("runtime": "a.dll"})",
          ManifestRejection::RuntimeNotAnObject, "", ""},
     };
@@ -93,7 +93,7 @@ TEST(ReadLoaderManifest, FindsTheExportNameAndTheExtensionsTheLoaderFailsOn) {
         {"extensions as objects and null", R"("instance_extensions": [{"name": "XR_a"}, null]})",
          "xrNegotiateLoaderRuntimeInterface", ""},
         {"an extension as a string", R"("instance_extensions": [{"name": "XR_a"}, "XR_b"]})",
-         "xrNegotiateLoaderRuntimeInterface", "element 1 of \"instance_extensions\" is no object"},
+         "xrNegotiateLoaderRuntimeInterface", "element 1 of \"instance_extensions\" is not an object"},
         {"extensions that are no array", R"("instance_extensions": "XR_b"})", "xrNegotiateLoaderRuntimeInterface", ""},
     };
     for (const auto& c : cases) {
