@@ -19,4 +19,4 @@ std::vector<RegistryView> ViewsOf(ArchChoice choice) {
     return {RegistryView::Bits64};
 }
 
-std::string_view ArchName(RegistryView view) { return view == RegistryView::Bits32 ? "x86" : "x64"; }
+std::string_view ArchName(RegistryView view) { return ViewArch(view); }

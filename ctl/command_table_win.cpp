@@ -1,10 +1,11 @@
 #include "ctl/command_table_win.hpp"
 
+#include "ctl/doctor_command_win.hpp"
 #include "ctl/guard_command_win.hpp"
 #include "ctl/list_command_win.hpp"
 #include "ctl/set_command_win.hpp"
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), GuardCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand()};
 }

@@ -11,6 +11,7 @@ enum class ExitCode : int {
     NoSuchRuntime = 3,  // <runtime> names no registered entry, or more than one
     AccessDenied = 4,   // the system refused access: an elevated prompt is needed
     NotUsable = 5,      // the runtime is not usable and --force was not given
+    FoundError = 6,     // doctor: one of its findings is an error
     GaveUp = 7,         // guard: another program keeps taking "ActiveRuntime" back
 };
 
@@ -26,5 +27,6 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {ExitCode::NoSuchRuntime, "no such runtime, or more than one"},
     {ExitCode::AccessDenied, "access denied: run from an elevated prompt"},
     {ExitCode::NotUsable, "runtime not usable, and no --force"},
+    {ExitCode::FoundError, "doctor: a finding is an error"},
     {ExitCode::GaveUp, "guard: another program keeps taking it back"},
 };

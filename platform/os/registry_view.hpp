@@ -4,3 +4,6 @@
 // program reaches under Software\WOW6432Node or with KEY_WOW64_32KEY.
 
 enum class RegistryView { Bits64, Bits32 };
+
+// "x64" or "x86": the applications that read the view, as every output names it.
+inline const char* ViewArch(RegistryView view) { return view == RegistryView::Bits32 ? "x86" : "x64"; }

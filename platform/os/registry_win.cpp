@@ -22,11 +22,12 @@ bool TRegistry::Open(const std::string& path, REGSAM desired, bool create) {
     // The held key goes first: after a failed open no key is open, so a later read cannot
     // silently come from the previous key.
     HKEY* slot = currentKey.put();
+    const HKEY rootKey = root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
     if (create) {
-        lastOpenError = RegCreateKeyExW(HKEY_LOCAL_MACHINE, widePath.c_str(), 0, nullptr,
-                                        REG_OPTION_NON_VOLATILE, desired, nullptr, slot, nullptr);
+        lastOpenError = RegCreateKeyExW(rootKey, widePath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, desired,
+                                        nullptr, slot, nullptr);
     } else {
-        lastOpenError = RegOpenKeyExW(HKEY_LOCAL_MACHINE, widePath.c_str(), 0, desired, slot);
+        lastOpenError = RegOpenKeyExW(rootKey, widePath.c_str(), 0, desired, slot);
     }
     if (lastOpenError != ERROR_SUCCESS) {
         *slot = nullptr;  // the functions leave the out-parameter undefined on failure

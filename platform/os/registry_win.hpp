@@ -1,6 +1,6 @@
 #pragma once
-// A thin accessor over the wide registry functions, always rooted at HKEY_LOCAL_MACHINE, in one
-// of the registry's views. In the 64-bit view it passes no view flag, so a 64-bit process sees
+// A thin accessor over the wide registry functions, rooted at HKEY_LOCAL_MACHINE (or, for the
+// few per-user values, HKEY_CURRENT_USER), in one of the registry's views. In the 64-bit view it passes no view flag, so a 64-bit process sees
 // what it sees by default. It holds at most one open key; destroying the accessor closes a key
 // that an error left open. Every registry message of the program is worded here.
 
@@ -20,12 +20,15 @@ struct RegistryEntry {
     RegistryValue value;
 };
 
+enum class RegistryRoot { LocalMachine, CurrentUser };
+
 class TRegistry {
 public:
-    explicit TRegistry(REGSAM access = KEY_ALL_ACCESS, RegistryView view = RegistryView::Bits64)
-        : access(access), view(view) {}
+    explicit TRegistry(REGSAM access = KEY_ALL_ACCESS, RegistryView view = RegistryView::Bits64,
+                       RegistryRoot root = RegistryRoot::LocalMachine)
+        : access(access), view(view), root(root) {}
 
-    // Opens `path` (relative to HKEY_LOCAL_MACHINE, e.g. "Software\\Khronos\\OpenXR\\1") with the
+    // Opens `path` (relative to the root, e.g. "Software\\Khronos\\OpenXR\\1") with the
     // accessor's access, closing the key held before. False when it fails; with `create` a
     // missing key is made, otherwise it never is.
     bool OpenKey(const std::string& path, bool create = false);
@@ -69,6 +72,7 @@ private:
 
     REGSAM access;
     RegistryView view;
+    RegistryRoot root;
     UniqueHkey currentKey;
     LONG lastOpenError = ERROR_SUCCESS;
 };

@@ -227,7 +227,7 @@ TEST_F(TolvanectlTest, AConsoleShowsEveryName) {
 
 TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {
     // Thousands of entries, a name of the longest length a value name may have, data of other
-    // types, an "ActiveRuntime" that is no string: every one is listed, and set still works.
+    // types, an "ActiveRuntime" that is not a string: every one is listed, and set still works.
     const std::string longest = "C:\\" + std::string(16383 - 8, 'n') + ".json";
     keys64.Register(longest);
     {
@@ -250,7 +250,7 @@ TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {
     const std::vector<std::string> lines = Lines(list.output);
     EXPECT_EQ(lines.size(), 2u + 4 + 1 + 2000) << "a heading, a header row, one row per entry";
     EXPECT_NE(list.output.find(longest), std::string::npos);
-    // No index: Tolvane.exe's discovery stops at an "ActiveRuntime" that is no string.
+    // No index: Tolvane.exe's discovery stops at an "ActiveRuntime" that is not a string.
     const size_t indexColumn = lines[1].find("INDEX");
     ASSERT_NE(indexColumn, std::string::npos) << lines[1];
     for (size_t row = 2; row < lines.size(); ++row) EXPECT_EQ(lines[row].substr(indexColumn, 2), "- ") << lines[row];

@@ -13,6 +13,12 @@
 #error "FAKE_RUNTIME_NAME names the runtime"
 #endif
 
+/* A runtime may export its negotiation function under another name, which its manifest then
+ * gives the loader in "functions". */
+#ifndef FAKE_RUNTIME_NEGOTIATE_EXPORT
+#define FAKE_RUNTIME_NEGOTIATE_EXPORT xrNegotiateLoaderRuntimeInterface
+#endif
+
 /* The one instance this runtime hands out; the loader only needs a handle that is not null. */
 static struct XrInstance_T {
     int unused;
@@ -76,7 +82,7 @@ static XRAPI_ATTR XrResult XRAPI_CALL FakeGetInstanceProcAddr(XrInstance instanc
 }
 
 /* The loader finds this export by name with GetProcAddress; it is the runtime's only one. */
-__declspec(dllexport) XRAPI_ATTR XrResult XRAPI_CALL xrNegotiateLoaderRuntimeInterface(
+__declspec(dllexport) XRAPI_ATTR XrResult XRAPI_CALL FAKE_RUNTIME_NEGOTIATE_EXPORT(
     const XrNegotiateLoaderInfo* loaderInfo, XrNegotiateRuntimeRequest* runtimeRequest) {
     if (loaderInfo == NULL || loaderInfo->structType != XR_LOADER_INTERFACE_STRUCT_LOADER_INFO ||
         loaderInfo->minInterfaceVersion > XR_CURRENT_LOADER_RUNTIME_VERSION ||

@@ -104,6 +104,10 @@ void MachineOpenXrKeys::SetActiveDword(DWORD value) const {
     SetValue(openXrKey, viewFlag, L"ActiveRuntime", REG_DWORD, &value, sizeof value);
 }
 
+void MachineOpenXrKeys::SetActiveBytes(DWORD type, const std::vector<unsigned char>& bytes) const {
+    SetValue(openXrKey, viewFlag, L"ActiveRuntime", type, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
 std::optional<RawValue> MachineOpenXrKeys::Active() const {
     const UniqueHkey key = OpenMachineKey(openXrKey, KEY_READ | viewFlag);
     if (!key) return std::nullopt;

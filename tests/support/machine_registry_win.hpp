@@ -27,6 +27,8 @@ public:
     void Unregister(const std::string& manifestPath) const;
     void SetActive(const std::string& manifestPath, DWORD type = REG_SZ) const;
     void SetActiveDword(DWORD value) const;
+    // "ActiveRuntime" with exactly these bytes, a terminating null only if they hold one.
+    void SetActiveBytes(DWORD type, const std::vector<unsigned char>& bytes) const;
     // "ActiveRuntime" as stored; nullopt when it or its key is missing.
     std::optional<RawValue> Active() const;
     // Its text when it holds a REG_SZ or REG_EXPAND_SZ, one terminating null dropped; "" otherwise.

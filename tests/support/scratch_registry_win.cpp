@@ -45,7 +45,7 @@ std::vector<unsigned char> Utf16Bytes(const std::string& text, bool terminated) 
     return bytes;
 }
 
-ScratchRegistry::ScratchRegistry() {
+ScratchRegistry::ScratchRegistry(HKEY predefined) : predefined(predefined) {
     static std::atomic<unsigned> counter{0};
     name = std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
     const std::wstring path = std::wstring(TestsParent) + L"\\" + name;
@@ -54,11 +54,12 @@ ScratchRegistry::ScratchRegistry() {
     Check(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                           nullptr, root.put(), nullptr),
           "create scratch key");
-    Check(RegOverridePredefKey(HKEY_LOCAL_MACHINE, root.get()), "override HKEY_LOCAL_MACHINE");
+    Check(RegOverridePredefKey(predefined, root.get()), "override the predefined key");
 }
 
 ScratchRegistry::~ScratchRegistry() {
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    // First, so that HKEY_CURRENT_USER below is the real one again when it was the overridden key.
+    RegOverridePredefKey(predefined, nullptr);
     // Restricted keys would refuse the tree deletion; give them back to everyone first.
     for (const std::string& path : restricted) {
         HKEY key = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// A fresh registry key that stands in for HKEY_LOCAL_MACHINE in this process while the fixture
-// lives: code that opens HKEY_LOCAL_MACHINE\X really opens <scratch>\X, so tests run against the
-// real registry without touching the machine's keys. The helpers work on the scratch key
+// A fresh registry key that stands in for HKEY_LOCAL_MACHINE (or HKEY_CURRENT_USER) in this
+// process while the fixture lives: code that opens HKEY_LOCAL_MACHINE\X really opens
+// <scratch>\X, so tests run against the real registry without touching the machine's keys. The helpers work on the scratch key
 // directly (not through the override), so they see what the code under test really did.
 
 #include <windows.h>
@@ -19,10 +19,11 @@ struct RawValue {
 
 class ScratchRegistry {
 public:
-    // Creates HKEY_CURRENT_USER\Software\TolvaneTests\<pid>-<n> and overrides HKEY_LOCAL_MACHINE
-    // with it. Only one may live at a time in a process.
-    ScratchRegistry();
-    // Restores HKEY_LOCAL_MACHINE and deletes the scratch tree.
+    // Creates HKEY_CURRENT_USER\Software\TolvaneTests\<pid>-<n> and overrides `predefined`
+    // (HKEY_LOCAL_MACHINE, or HKEY_CURRENT_USER for the per-user values) with it. One may live at
+    // a time per predefined key; one for both is made for HKEY_LOCAL_MACHINE first.
+    explicit ScratchRegistry(HKEY predefined = HKEY_LOCAL_MACHINE);
+    // Restores the predefined key and deletes the scratch tree.
     ~ScratchRegistry();
     ScratchRegistry(const ScratchRegistry&) = delete;
     ScratchRegistry& operator=(const ScratchRegistry&) = delete;
@@ -56,6 +57,7 @@ public:
 private:
     bool Restrict(const std::string& path, DWORD allowed) const;
 
+    HKEY predefined;
     std::wstring name;  // below HKEY_CURRENT_USER\Software\TolvaneTests
     UniqueHkey root;
     mutable std::vector<std::string> restricted;  // paths whose permissions clean-up restores

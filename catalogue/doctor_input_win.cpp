@@ -1,0 +1,86 @@
+#include "catalogue/doctor_input.hpp"
+
+#include <algorithm>
+
+#include "platform/base/errors.hpp"
+#include "platform/base/text.hpp"
+#include "platform/os/environment_win.hpp"
+#include "platform/os/registry_win.hpp"
+#include "platform/os/system_folders_win.hpp"
+
+namespace {
+
+constexpr const char* runtimeJsonVariable = "XR_RUNTIME_JSON";
+
+// XR_RUNTIME_JSON as stored in one of the registry's environment keys, expanded as Windows
+// expands it for new processes; nullopt when it is not there or is no string.
+std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key) {
+    try {
+        TRegistry registry(KEY_READ, RegistryView::Bits64, root);
+        if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
+        const std::optional<RegistryValue> value = registry.ReadValue(runtimeJsonVariable);
+        if (!value) return std::nullopt;
+        const std::string text = RegistryStringText(runtimeJsonVariable, value);
+        return value->type == RegistryExpandStringType ? ExpandEnvironmentText(text) : text;
+    } catch (const ERegistryException&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::string> PathFolders() {
+    std::vector<std::string> folders;
+    const std::string path = EnvironmentVariable("PATH").value_or("");
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find(';', start), path.size());
+        if (end > start) folders.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// LoadLibrary's search order after the application's folder: the system folder of the
+// application's kind, the 16-bit system folder, the Windows folder, then PATH. The current
+// folder, which comes before PATH, is each application's own and not known here.
+std::vector<std::string> LibrarySearchFolders(RegistryView view, const std::string& windows) {
+    std::string system = view == RegistryView::Bits32 ? SystemWow64Folder() : SystemFolder();
+    if (system.empty()) system = SystemFolder();
+    std::vector<std::string> folders{system, windows + "\\System", windows};
+    for (std::string& folder : PathFolders()) folders.push_back(std::move(folder));
+    return folders;
+}
+
+ViewInput ReadView(RegistryView view, const std::string& windows) {
+    ViewInput input;
+    input.context.view = view;
+    input.context.windowsFolder = windows;
+    input.context.librarySearchFolders = LibrarySearchFolders(view, windows);
+    try {
+        input.registration = ReadRegistration(view);
+    } catch (const ERegistryException& error) {
+        input.registryError = error.Message();
+        return input;
+    }
+    const std::optional<RegistryValue>& active = input.registration.active.value;
+    if (active && active->type == RegistryExpandStringType) {
+        // RegGetValueW expands the text up to its first null, with the application's
+        // environment; this process's stands in for it.
+        std::u16string units = RegistryUnits(active->data);
+        units.resize(std::min(units.find(u'\0'), units.size()));
+        input.expandedActive = ExpandEnvironmentText(Utf16ToUtf8(units));
+    }
+    return input;
+}
+
+}  // namespace
+
+DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
+    DoctorInput input;
+    const std::string windows = WindowsFolder();
+    for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
+    input.environment.process = EnvironmentVariable(runtimeJsonVariable);
+    input.environment.user = StoredVariable(RegistryRoot::CurrentUser, "Environment");
+    input.environment.system =
+        StoredVariable(RegistryRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment");
+    return input;
+}

@@ -1,0 +1,105 @@
+#include "catalogue/loader_manifest.hpp"
+
+#include <cstdint>
+
+#include "platform/base/jsoncpp_reader.hpp"
+
+namespace {
+
+constexpr std::string_view defaultNegotiate = "xrNegotiateLoaderRuntimeInterface";
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// One "%u" of the C library's scanf: blanks, an optional sign, then at least one digit. A minus
+// sign wraps the value, as the conversion to unsigned does.
+bool ScanUnsigned(std::string_view text, size_t& at, uint32_t& value) {
+    while (at < text.size() && IsCSpace(text[at])) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    const size_t digits = at;
+    uint64_t number = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        number = number > (UINT64_MAX - 9) / 10 ? UINT64_MAX : number * 10 + static_cast<uint64_t>(text[at] - '0');
+        ++at;
+    }
+    if (at == digits) return false;
+    value = static_cast<uint32_t>(negative ? 0 - number : number);
+    return true;
+}
+
+// The loader's ParseCommon walks "instance_extensions" and indexes each element by name; jsoncpp
+// raises for an element that is neither an object nor null.
+std::string ExtensionFault(const JsonValue& runtime) {
+    const JsonValue* extensions = runtime.Member("instance_extensions");
+    if (extensions == nullptr || extensions->Kind() != JsonKind::Array) return "";
+    const auto elements = extensions->ArrayElements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const JsonKind kind = elements[i].Kind();
+        if (kind != JsonKind::Object && kind != JsonKind::Null)
+            return "element " + std::to_string(i) + " of \"instance_extensions\" is not an object";
+    }
+    return "";
+}
+
+LoaderManifest Rejected(ManifestRejection rejection, std::string detail = "") {
+    LoaderManifest manifest;
+    manifest.rejection = rejection;
+    manifest.detail = std::move(detail);
+    return manifest;
+}
+
+}  // namespace
+
+std::string LoaderTextOf(std::string_view fileBytes) {
+    const size_t stop = fileBytes.find('\x1A');
+    const std::string_view kept = fileBytes.substr(0, stop);
+    std::string text;
+    text.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') continue;
+        text += kept[i];
+    }
+    return text;
+}
+
+bool IsSupportedFormatVersion(std::string_view text) {
+    size_t at = 0;
+    uint32_t major = 0, minor = 0, patch = 0;
+    if (!ScanUnsigned(text, at, major)) return false;
+    if (at >= text.size() || text[at++] != '.' || !ScanUnsigned(text, at, minor)) return false;
+    if (at >= text.size() || text[at++] != '.' || !ScanUnsigned(text, at, patch)) return false;
+    return major == 1 && minor == 0 && patch == 0;
+}
+
+LoaderManifest ReadLoaderManifest(std::string_view fileBytes) {
+    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(fileBytes));
+    if (!reading.accepted) return Rejected(ManifestRejection::Unparsable, reading.error.OneLine());
+    const JsonValue& root = reading.document;
+    if (root.Kind() != JsonKind::Object) return Rejected(ManifestRejection::NotAnObject);
+
+    const JsonValue* version = root.Member("file_format_version");
+    if (version == nullptr || version->Kind() != JsonKind::String) return Rejected(ManifestRejection::FormatVersionMissing);
+    if (!IsSupportedFormatVersion(version->StringValue()))
+        return Rejected(ManifestRejection::FormatVersionUnsupported, version->StringValue());
+
+    const JsonValue* runtime = root.Member("runtime");
+    if (runtime == nullptr || runtime->Kind() == JsonKind::Null)
+        return Rejected(ManifestRejection::LibraryPathMissing, "no \"runtime\"");
+    if (runtime->Kind() != JsonKind::Object) return Rejected(ManifestRejection::RuntimeNotAnObject);
+    const JsonValue* library = runtime->Member("library_path");
+    if (library == nullptr || library->Kind() == JsonKind::Null)
+        return Rejected(ManifestRejection::LibraryPathMissing, "no \"runtime\".\"library_path\"");
+    if (library->Kind() != JsonKind::String)
+        return Rejected(ManifestRejection::LibraryPathMissing, "\"runtime\".\"library_path\" is not a string");
+
+    LoaderManifest manifest;
+    manifest.libraryPath = library->StringValue();
+    // "functions" maps the names the loader asks for to the ones the library exports; only an
+    // object can hold the negotiation function's name as a member.
+    if (const JsonValue* functions = runtime->Member("functions"); functions != nullptr) {
+        const JsonValue* renamed = functions->Member(defaultNegotiate);
+        if (renamed != nullptr && renamed->Kind() == JsonKind::String) manifest.negotiateFunction = renamed->StringValue();
+    }
+    manifest.extensionFault = ExtensionFault(*runtime);
+    return manifest;
+}

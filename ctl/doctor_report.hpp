@@ -1,0 +1,26 @@
+#pragma once
+// What `tolvanectl doctor` prints: per view, whether its applications get the active runtime
+// and the findings that say why, errors first; then the findings about both views and the
+// environment; then one line that sums it up.
+
+#include <string>
+
+#include "catalogue/doctor.hpp"
+
+// For people, for example:
+//
+//   x64 (64-bit applications): the active runtime does not load
+//     error    library-wrong-machine  C:\Vendor\bin\runtime.dll
+//              The library is built for x86, but x64 applications load only x64 libraries.
+//              advice: Make the runtime's x64 manifest the active one for the x64 view, ...
+//
+//   1 error, 0 warnings, 0 notes: x64 applications do not get the active runtime.
+//
+// A view without an active runtime says so ("no runtime is active", "x86 applications get
+// none").
+std::string DoctorText(const DoctorReport& report);
+
+// {"schema": 1, "views": [{"arch", "activeRuntimeLoads", "findings"}], "findings"}: each finding
+// {"id", "severity", "subject", "message", "advice"}; the top-level "findings" are those about
+// both views and the environment (docs/tolvanectl-json.md).
+std::string DoctorJson(const DoctorReport& report);

@@ -1,0 +1,39 @@
+#pragma once
+// What a Windows executable or DLL file says about itself, read from its bytes: the machine it
+// was built for and the names it exports. The file is never loaded, so nothing in it runs (a
+// library's DllMain can start services or threads).
+//
+//     const PeImage image = ReadPeImage(ReadFileBytes("C:\\rt\\runtime.dll", limit));
+//     image.problem.empty() && image.machine == PeMachineX64 && image.Exports("xrNegotiate...")
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The COFF header's machine field for the kinds that matter here.
+inline constexpr uint16_t PeMachineX86 = 0x014C;
+inline constexpr uint16_t PeMachineX64 = 0x8664;
+inline constexpr uint16_t PeMachineArm = 0x01C4;
+inline constexpr uint16_t PeMachineArm64 = 0xAA64;
+
+struct PeImage {
+    std::string problem;                   // why the bytes are no PE image; empty when they are one
+    uint16_t machine = 0;                  // the COFF header's machine field
+    bool isDll = false;                    // IMAGE_FILE_DLL is set
+    std::vector<std::string> exportNames;  // the export table's names, in its (sorted) order
+
+    // True when `name` is among the exported names, compared byte for byte as GetProcAddress
+    // compares them.
+    bool Exports(std::string_view name) const;
+};
+
+// Reads the DOS stub's pointer, the PE signature, the COFF and optional headers, the section
+// table and, through it, the export directory. Anything that lies outside the bytes or
+// contradicts itself gives a `problem` (for example "no MZ signature", "the export table lies
+// outside the file") and no machine or exports; a file without an export directory is a valid
+// image with no exports.
+PeImage ReadPeImage(std::string_view bytes);
+
+// "x86", "x64", "ARM", "ARM64", or "machine 0x1234" for any other value.
+std::string PeMachineName(uint16_t machine);

@@ -1,0 +1,13 @@
+#pragma once
+// The process's environment variables, read through the wide functions.
+
+#include <optional>
+#include <string>
+
+// The variable's value; nullopt when it is not set. EnvironmentVariable("SystemRoot") ==
+// "C:\\Windows" on most machines.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
+
+// `text` with each %NAME% replaced by that variable's value, as ExpandEnvironmentStringsW does;
+// references to unset variables stay as written.
+std::string ExpandEnvironmentText(const std::string& text);

@@ -1,0 +1,43 @@
+#pragma once
+// Machine states for the doctor's tests, made of real files in a fresh folder: runtime manifests
+// in the loader's format and the real DLLs that tests/CMakeLists.txt builds from
+// tests/support/dlls/runtime_stub.c, with registry values given as the doctor reads them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/os/registry_value.hpp"
+#include "tests/support/temp_dir.hpp"
+
+class DoctorFiles {
+public:
+    // The full path of `relative` (written with "/"), in a form that Windows rules read as fully
+    // qualified: the Windows path itself under Wine; on the host the path behind a second
+    // leading slash, which those rules read as a share and Linux as the root.
+    std::string Path(std::string_view relative) const;
+
+    // Writes `bytes` exactly; returns Path(relative).
+    std::string Write(std::string_view relative, std::string_view bytes) const;
+
+    // Writes a manifest with "file_format_version" 1.0.0 (unless `formatVersion` is false), and a
+    // "runtime" named `name` whose "library_path" is `library`, followed by `runtimeExtra`
+    // (for example R"(, "functions": {...})"). Returns Path(relative).
+    std::string WriteManifest(std::string_view relative, std::string_view name, std::string_view library,
+                              std::string_view runtimeExtra = "", bool formatVersion = true) const;
+
+    // Copies stub_<stub>.dll ("negotiate_x64", "plain_x86", ...) to `relative`; returns its path.
+    std::string CopyStub(std::string_view stub, std::string_view relative) const;
+
+    const TempDir& Dir() const { return dir; }
+
+private:
+    TempDir dir;
+};
+
+// The bytes of the test DLL stub_<stub>.dll.
+std::string StubDllBytes(std::string_view stub);
+
+// A string value as the registry stores it: UTF-16LE, with one terminating null unless not.
+RegistryValue StringValue(std::string_view text, uint32_t type = RegistryStringType, bool terminated = true);
+RegistryValue DwordValue(uint32_t value);
