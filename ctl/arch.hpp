@@ -12,7 +12,7 @@
 
 enum class ArchChoice { X64, X86, Both };
 
-inline constexpr OptionSpec archOption{"--arch", "x64|x86|both"};
+inline constexpr OptionRule archOption{"--arch", "x64|x86|both"};
 
 // The choice that `value` (the option's value, nullopt when it was not given) names. Raises
 // EUsageError "unknown architecture 'arm'; --arch takes x64, x86 or both".

@@ -13,7 +13,7 @@
 #include "platform/base/text_sink.hpp"
 
 struct CommandOption {
-    OptionSpec spec;
+    OptionRule rule;
     std::string_view help;  // one line for the command's --help
 };
 

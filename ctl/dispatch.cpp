@@ -37,11 +37,11 @@ bool AsksForHelp(std::span<const std::string> arguments) {
 }
 
 ParsedOptions ParseCommand(const CommandSpec& command, std::span<const std::string> arguments) {
-    std::vector<OptionSpec> specs;
-    for (const CommandOption& option : command.options) specs.push_back(option.spec);
+    std::vector<OptionRule> rules;
+    for (const CommandOption& option : command.options) rules.push_back(option.rule);
     ParsedOptions parsed;
     try {
-        parsed = ParseOptions(arguments, specs);
+        parsed = ParseOptions(arguments, rules);
     } catch (const EUsageError& error) {
         throw EUsageError(error.Message() + "; " + SeeHelp(command.name));
     }

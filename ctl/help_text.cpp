@@ -32,10 +32,10 @@ std::string Synopsis(const CommandSpec& command) {
     }
     for (const CommandOption& option : command.options) {
         line += " [";
-        line += option.spec.name;
-        if (!option.spec.valueName.empty()) {
+        line += option.rule.name;
+        if (!option.rule.valueName.empty()) {
             line += ' ';
-            line += option.spec.valueName;
+            line += option.rule.valueName;
         }
         line += ']';
     }
@@ -67,10 +67,10 @@ std::string CommandHelp(const CommandSpec& command) {
     if (!command.options.empty()) {
         std::vector<std::vector<std::string>> rows;
         for (const CommandOption& option : command.options) {
-            std::string name(option.spec.name);
-            if (!option.spec.valueName.empty()) {
+            std::string name(option.rule.name);
+            if (!option.rule.valueName.empty()) {
                 name += ' ';
-                name += option.spec.valueName;
+                name += option.rule.valueName;
             }
             rows.push_back({std::move(name), std::string(option.help)});
         }

@@ -21,7 +21,7 @@ std::optional<std::string> ParsedOptions::Value(std::string_view name) const {
     return std::nullopt;
 }
 
-ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionSpec> specs) {
+ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionRule> rules) {
     ParsedOptions parsed;
     bool optionsEnded = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -36,19 +36,19 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<con
         }
         const size_t equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == specs.end()) throw EUsageError("unknown option " + Quoted(name));
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.name == name; });
+        if (rule == rules.end()) throw EUsageError("unknown option " + Quoted(name));
         if (parsed.Has(name)) throw EUsageError("option " + Quoted(name) + " given twice");
 
         std::string value;
-        if (spec->valueName.empty()) {
+        if (rule->valueName.empty()) {
             if (equals != std::string::npos) throw EUsageError("option " + Quoted(name) + " takes no value");
         } else if (equals != std::string::npos) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            throw EUsageError("option " + Quoted(name) + " needs a value: " + std::string(spec->valueName));
+            throw EUsageError("option " + Quoted(name) + " needs a value: " + std::string(rule->valueName));
         }
         parsed.given.emplace_back(std::string(name), std::move(value));
     }

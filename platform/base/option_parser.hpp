@@ -3,7 +3,7 @@
 // winget: long options, each either a flag or one value ("--arch x86" or "--arch=x86"), in any
 // order among the operands; "--" ends the options, so what follows is always an operand.
 //
-//     const OptionSpec options[] = {{"--arch", "x64|x86|both"}, {"--json", ""}};
+//     const OptionRule options[] = {{"--arch", "x64|x86|both"}, {"--json", ""}};
 //     ParseOptions({"list", "--arch=x86", "--json"}, options)
 //         // operands {"list"}, Value("--arch") == "x86", Has("--json")
 
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;       // "--arch"
     std::string_view valueName;  // what the option takes, for messages and help; "" for a flag
 };
@@ -27,9 +27,9 @@ struct ParsedOptions {
     std::optional<std::string> Value(std::string_view name) const;
 };
 
-// Splits `arguments` into operands and the options of `specs`. An argument that begins with
+// Splits `arguments` into operands and the options of `rules`. An argument that begins with
 // "-" (and is not "-" alone) before "--" must be one of them. Raises EUsageError for an unknown
 // option ("unknown option '--jsn'"), a value missing ("option '--arch' needs a value:
 // x64|x86|both"), a value given to a flag ("option '--json' takes no value") and an option
 // given twice ("option '--arch' given twice").
-ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionSpec> specs);
+ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionRule> rules);

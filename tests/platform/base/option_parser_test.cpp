@@ -9,7 +9,7 @@
 
 namespace {
 
-const OptionSpec specs[] = {{"--arch", "x64|x86|both"}, {"--json", ""}, {"--force", ""}};
+const OptionRule rules[] = {{"--arch", "x64|x86|both"}, {"--json", ""}, {"--force", ""}};
 
 TEST(ParseOptions, TakesOptionsAmongTheOperands) {
     const struct {
@@ -26,7 +26,7 @@ TEST(ParseOptions, TakesOptionsAmongTheOperands) {
         {{"--arch", "--json"}, {}, "--json", false},  // a value is whatever follows
     };
     for (const auto& c : cases) {
-        const ParsedOptions parsed = ParseOptions(c.arguments, specs);
+        const ParsedOptions parsed = ParseOptions(c.arguments, rules);
         EXPECT_EQ(parsed.operands, c.operands);
         EXPECT_EQ(parsed.Value("--arch"), c.arch);
         EXPECT_EQ(parsed.Has("--json"), c.json);
@@ -48,7 +48,7 @@ TEST(ParseOptions, SaysWhatIsWrong) {
     };
     for (const auto& c : cases) {
         try {
-            ParseOptions(c.arguments, specs);
+            ParseOptions(c.arguments, rules);
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const EUsageError& error) {
             EXPECT_EQ(error.Message(), c.message);
