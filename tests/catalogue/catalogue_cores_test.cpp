@@ -11,20 +11,11 @@
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
 #include "tests/support/current_directory.hpp"
+#include "tests/support/registry_values.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
-
-RegistryValue StringValue(std::string_view text, uint32_t type = RegistryStringType) {
-    RegistryValue value{type, {}};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        value.data.push_back(static_cast<uint8_t>(unit & 0xFF));
-        value.data.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    value.data.insert(value.data.end(), {0, 0});
-    return value;
-}
 
 TEST(CatalogueCores, ReadingAManifestSaysWhatItGivesOrWhyNot) {
     TempDir dir;

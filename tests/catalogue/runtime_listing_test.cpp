@@ -8,28 +8,17 @@
 #include <cctype>
 
 #include "platform/base/text.hpp"
+#include "tests/support/registry_values.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
 
-RegistryValue StringValue(std::string_view text, uint32_t type = RegistryStringType) {
-    RegistryValue value{type, {}};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        value.data.push_back(static_cast<uint8_t>(unit & 0xFF));
-        value.data.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    value.data.insert(value.data.end(), {0, 0});
-    return value;
-}
-
-RegistryValue Dword(uint8_t low) { return RegistryValue{RegistryDwordType, {low, 0, 0, 0}}; }
-
 OpenXrRegistration Registration(const std::vector<std::string>& names, std::optional<RegistryValue> active) {
     OpenXrRegistration registration;
     registration.active = {true, 0, std::move(active)};
     registration.available.keyOpened = true;
-    for (const std::string& name : names) registration.available.entries.push_back({name, Dword(0)});
+    for (const std::string& name : names) registration.available.entries.push_back({name, DwordValue(0)});
     return registration;
 }
 
@@ -76,7 +65,7 @@ TEST_F(RuntimeListingTest, IndexesAreTheOnesTolvaneGives) {
          {std::nullopt, 0, std::nullopt, 1}},
         {"an unreadable manifest ends Tolvane's list", {alpha, broken, bravo}, std::nullopt,
          {0, std::nullopt, std::nullopt}},
-        {"an ActiveRuntime of the wrong type ends it before the first", {alpha, bravo}, Dword(1),
+        {"an ActiveRuntime of the wrong type ends it before the first", {alpha, bravo}, DwordValue(1),
          {std::nullopt, std::nullopt}},
         {"an empty DWORD is no error", {alpha, bravo}, RegistryValue{RegistryDwordType, {}}, {0, 1}},
         {"names that trim alike are two entries", {alpha, " " + alpha + "\t"}, std::nullopt, {0, 1}},
@@ -99,7 +88,7 @@ TEST_F(RuntimeListingTest, TheActiveEntryIsComparedAsTolvaneCompares) {
         {"other slashes", StringValue(slashed), false},
         {"a prefix", StringValue(alpha.substr(0, alpha.size() - 1)), false},
         {"no value", std::nullopt, false},
-        {"a DWORD", Dword(1), false},
+        {"a DWORD", DwordValue(1), false},
     };
     for (const auto& c : cases) {
         const RuntimeListing listing = ListRuntimes(Registration({alpha, bravo, " " + alpha}, c.active));
@@ -121,7 +110,7 @@ TEST_F(RuntimeListingTest, TheActiveEntryIsComparedAsTolvaneCompares) {
 
 TEST_F(RuntimeListingTest, ARuntimeHidesItselfWithANonZeroDword) {
     OpenXrRegistration registration = Registration({alpha, bravo, noLibrary, missing}, std::nullopt);
-    registration.available.entries[1].data = Dword(1);
+    registration.available.entries[1].data = DwordValue(1);
     registration.available.entries[2].data = StringValue("1");  // a number as text hides nothing
     registration.available.entries[3].data = std::nullopt;
     const RuntimeListing listing = ListRuntimes(registration);

@@ -11,22 +11,11 @@
 #include "ctl/command_failure.hpp"
 #include "ctl/guard_targets.hpp"
 #include "platform/base/text.hpp"
+#include "tests/support/registry_values.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
-
-RegistryValue Utf16Value(std::string_view text, uint32_t type) {
-    RegistryValue value{type, {}};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        value.data.push_back(static_cast<uint8_t>(unit & 0xFF));
-        value.data.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    value.data.insert(value.data.end(), {0, 0});
-    return value;
-}
-
-RegistryValue Dword(uint8_t low) { return RegistryValue{RegistryDwordType, {low, 0, 0, 0}}; }
 
 RuntimeListing Listing(RegistryView view, const std::vector<std::string>& names, std::optional<RegistryValue> active,
                        bool keyOpened = true) {
@@ -34,7 +23,7 @@ RuntimeListing Listing(RegistryView view, const std::vector<std::string>& names,
     registration.view = view;
     registration.active = {keyOpened, keyOpened ? 0 : 2, std::move(active)};
     registration.available.keyOpened = keyOpened;
-    for (const std::string& name : names) registration.available.entries.push_back({name, Dword(0)});
+    for (const std::string& name : names) registration.available.entries.push_back({name, DwordValue(0)});
     return ListRuntimes(registration);
 }
 
@@ -60,15 +49,15 @@ TEST_F(GuardCheckTest, AFreshReadingHoldsIsTakenBackOrSaysTheRuntimeIsGone) {
         GuardFinding finding;
         const char* reason;  // the start of it, for Gone
     } cases[] = {
-        {"named as set writes it", {alpha, bravo}, Utf16Value(alpha, RegistryExpandStringType), GuardFinding::Holds, ""},
-        {"named as a REG_SZ in other letters, with blanks", {bravo, alpha}, Utf16Value(upper, RegistryStringType),
+        {"named as set writes it", {alpha, bravo}, StringValue(alpha, RegistryExpandStringType), GuardFinding::Holds, ""},
+        {"named as a REG_SZ in other letters, with blanks", {bravo, alpha}, StringValue(upper, RegistryStringType),
          GuardFinding::Holds, ""},
-        {"another runtime", {alpha, bravo}, Utf16Value(bravo, RegistryStringType), GuardFinding::TakenBack, ""},
+        {"another runtime", {alpha, bravo}, StringValue(bravo, RegistryStringType), GuardFinding::TakenBack, ""},
         {"no value", {alpha, bravo}, std::nullopt, GuardFinding::TakenBack, ""},
-        {"a DWORD", {alpha, bravo}, Dword(1), GuardFinding::TakenBack, ""},
-        {"no longer registered", {bravo}, Utf16Value(bravo, RegistryStringType), GuardFinding::Gone,
+        {"a DWORD", {alpha, bravo}, DwordValue(1), GuardFinding::TakenBack, ""},
+        {"no longer registered", {bravo}, StringValue(bravo, RegistryStringType), GuardFinding::Gone,
          "\"Alpha\" is no longer registered in the x64 view: it was uninstalled; the guard stops and writes nothing"},
-        {"no longer registered, still named", {bravo}, Utf16Value(alpha, RegistryStringType), GuardFinding::Gone,
+        {"no longer registered, still named", {bravo}, StringValue(alpha, RegistryStringType), GuardFinding::Gone,
          "\"Alpha\" is no longer registered in the x64 view"},
     };
     for (const auto& c : cases) {
@@ -97,7 +86,7 @@ TEST_F(GuardCheckTest, AnEntryThatIsNoLongerUsableIsGone) {
     };
     for (const auto& c : cases) {
         const RuntimeListing listing = Listing(RegistryView::Bits32, {gone, noLibrary, broken},
-                                               Utf16Value(c.target.manifestPath, RegistryExpandStringType));
+                                               StringValue(c.target.manifestPath, RegistryExpandStringType));
         const GuardVerdict verdict = CheckView(listing, c.target);
         EXPECT_EQ(verdict.finding, GuardFinding::Gone) << c.reason;
         EXPECT_EQ(verdict.reason, c.reason);
@@ -106,8 +95,8 @@ TEST_F(GuardCheckTest, AnEntryThatIsNoLongerUsableIsGone) {
 
 TEST_F(GuardCheckTest, TargetsAreTheActiveEntriesOrTheOnesSetWouldWrite) {
     const std::vector<RuntimeListing> listings = {
-        Listing(RegistryView::Bits64, {alpha, bravo}, Utf16Value(bravo, RegistryExpandStringType)),
-        Listing(RegistryView::Bits32, {alpha32}, Utf16Value(alpha32, RegistryStringType)),
+        Listing(RegistryView::Bits64, {alpha, bravo}, StringValue(bravo, RegistryExpandStringType)),
+        Listing(RegistryView::Bits32, {alpha32}, StringValue(alpha32, RegistryStringType)),
     };
     const auto described = [](const std::vector<GuardTarget>& targets) {
         std::vector<std::string> texts;
@@ -135,9 +124,9 @@ TEST_F(GuardCheckTest, NothingToGuardIsExitCodeThreeSayingWhy) {
          "is missing); name the runtime to keep"},
         {Listing(RegistryView::Bits32, {alpha}, std::nullopt), std::nullopt,
          "nothing to guard in the x86 view: \"ActiveRuntime\" holds no path; name the runtime to keep"},
-        {Listing(RegistryView::Bits64, {alpha}, Dword(1)), std::nullopt,
+        {Listing(RegistryView::Bits64, {alpha}, DwordValue(1)), std::nullopt,
          "nothing to guard in the x64 view: \"ActiveRuntime\" holds REG_DWORD 1, not a path; name the runtime to keep"},
-        {Listing(RegistryView::Bits64, {alpha}, Utf16Value("C:\\else.json", RegistryStringType)), std::nullopt,
+        {Listing(RegistryView::Bits64, {alpha}, StringValue("C:\\else.json", RegistryStringType)), std::nullopt,
          "nothing to guard in the x64 view: \"ActiveRuntime\" names no registered runtime (C:\\else.json); name the "
          "runtime to keep"},
         {Listing(RegistryView::Bits64, {alpha, bravo}, std::nullopt), "charlie",

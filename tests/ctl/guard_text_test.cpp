@@ -5,26 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/text.hpp"
+#include "tests/support/registry_values.hpp"
 
 namespace {
-
-RegistryValue Utf16Value(std::string_view text, uint32_t type) {
-    RegistryValue value{type, {}};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        value.data.push_back(static_cast<uint8_t>(unit & 0xFF));
-        value.data.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    value.data.insert(value.data.end(), {0, 0});
-    return value;
-}
 
 TEST(GuardText, FoundSaysWhatTheValueHeld) {
     const struct {
         ActiveRuntimeSetting setting;
         const char* text;
     } cases[] = {
-        {{true, 0, Utf16Value("C:\\Steam\\steamxr.json", RegistryStringType)}, "\"C:\\Steam\\steamxr.json\""},
-        {{true, 0, Utf16Value("C:\\a\nb.json", RegistryExpandStringType)}, "\"C:\\a\xE2\x90\x8A" "b.json\""},
+        {{true, 0, StringValue("C:\\Steam\\steamxr.json", RegistryStringType)}, "\"C:\\Steam\\steamxr.json\""},
+        {{true, 0, StringValue("C:\\a\nb.json", RegistryExpandStringType)}, "\"C:\\a\xE2\x90\x8A" "b.json\""},
         {{true, 0, RegistryValue{RegistryDwordType, {1, 0, 0, 0}}}, "REG_DWORD 1"},
         {{true, 0, std::nullopt}, "nothing"},
         {{false, 2, std::nullopt}, "no key"},

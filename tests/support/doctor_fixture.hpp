@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/os/registry_value.hpp"
+#include "tests/support/registry_values.hpp"
 #include "tests/support/temp_dir.hpp"
 
 class DoctorFiles {
@@ -37,7 +38,3 @@ private:
 
 // The bytes of the test DLL stub_<stub>.dll.
 std::string StubDllBytes(std::string_view stub);
-
-// A string value as the registry stores it: UTF-16LE, with one terminating null unless not.
-RegistryValue StringValue(std::string_view text, uint32_t type = RegistryStringType, bool terminated = true);
-RegistryValue DwordValue(uint32_t value);
