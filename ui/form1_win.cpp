@@ -46,6 +46,7 @@ void TForm1::DoShow() {
 }
 
 void TForm1::FillSelector() {
+    ComboBoxEx1.BeginUpdate();
     for (size_t i = 0; i < RuntimeList.size(); ++i) {
         const TOXR_Item& runtime = RuntimeList[i];
         // One line per item: a control character of the name would cut or garble it.
@@ -56,6 +57,7 @@ void TForm1::FillSelector() {
         // active entries the last one stays selected.
         if (runtime.Active) ComboBoxEx1.SetItemIndex(static_cast<int>(i));
     }
+    ComboBoxEx1.EndUpdate();
 }
 
 void TForm1::ComboBoxEx1Change() {

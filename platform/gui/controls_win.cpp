@@ -60,8 +60,12 @@ void TComboBoxEx::CreateNative(HWND parent, int id, HFONT font, int (*scale)(int
     FitListToItems();
 }
 
+void TComboBoxEx::EndUpdate() {
+    if (updates > 0 && --updates == 0) FitListToItems();
+}
+
 void TComboBoxEx::FitListToItems() {
-    if (!handle) return;
+    if (!handle || updates > 0) return;
     const HWND inner = reinterpret_cast<HWND>(SendMessageW(handle, CBEM_GETCOMBOCONTROL, 0, 0));
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;

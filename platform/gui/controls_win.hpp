@@ -79,6 +79,10 @@ public:
     void AddItem(const std::string& caption, int16_t imageIndex, int overlayImageIndex, int selectedImageIndex,
                  int indent, void* data);
     int ItemCount() const { return static_cast<int>(items.size()); }
+    // Items added or cleared between the two fit the open list to them once, at EndUpdate:
+    // fitting resizes the control, which costs more than inserting an item.
+    void BeginUpdate() { ++updates; }
+    void EndUpdate();
 
     // The selected item's index, or -1 when none is.
     int ItemIndex() const;
@@ -98,5 +102,6 @@ private:
     int itemHeight;
     std::vector<Item> items;
     int itemIndex = -1;
+    int updates = 0;
     const TImageList* images = nullptr;
 };
