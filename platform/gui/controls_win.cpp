@@ -65,7 +65,8 @@ void TComboBoxEx::EndUpdate() {
 }
 
 void TComboBoxEx::FitListToItems() {
-    if (!handle || updates > 0) return;
+    const int rows = std::clamp(ItemCount(), 1, MaxVisibleItems);
+    if (!handle || updates > 0 || rows == fittedRows) return;
     const HWND inner = reinterpret_cast<HWND>(SendMessageW(handle, CBEM_GETCOMBOCONTROL, 0, 0));
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -77,7 +78,6 @@ void TComboBoxEx::FitListToItems() {
     GetWindowRect(inner, &field);
     GetWindowRect(info.hwndList, &listFrame);
     GetClientRect(info.hwndList, &listClient);
-    const int rows = std::clamp(ItemCount(), 1, MaxVisibleItems);
     const int rowHeight = static_cast<int>(SendMessageW(inner, CB_GETITEMHEIGHT, 0, 0));
     const int listBorders = (listFrame.bottom - listFrame.top) - listClient.bottom;
     // One pixel more: Wine's combo box takes one off the list of a CBS_NOINTEGRALHEIGHT one;
@@ -85,6 +85,7 @@ void TComboBoxEx::FitListToItems() {
     const int listHeight = rows * rowHeight + listBorders + 1;
     SetWindowPos(inner, nullptr, 0, 0, field.right - field.left, (field.bottom - field.top) + listHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fittedRows = rows;
 }
 
 void TComboBoxEx::InsertNative(int index, const Item& item) {

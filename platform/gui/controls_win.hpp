@@ -103,5 +103,6 @@ private:
     std::vector<Item> items;
     int itemIndex = -1;
     int updates = 0;
+    int fittedRows = 0;  // the rows the open list was last fitted to
     const TImageList* images = nullptr;
 };
