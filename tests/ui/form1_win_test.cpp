@@ -241,6 +241,19 @@ TEST_F(Form1Test, HasTheDesignedFixedLayout) {
 
 namespace {
 
+// Asks the selector to draw one item into `dc`, `width` pixels wide, as the control would.
+void DrawItemInto(HWND combo, UINT item, UINT state, HDC dc, int width) {
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_COMBOBOX;
+    draw.itemID = item;
+    draw.itemAction = ODA_DRAWENTIRE;
+    draw.itemState = state;
+    draw.hwndItem = combo;
+    draw.hDC = dc;
+    draw.rcItem = {0, 0, width, 20};
+    SendMessageW(combo, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+}
+
 // Paints one item of the selector as Windows asks the control to, into a bitmap, and returns
 // the colour at `probe`.
 COLORREF PaintItem(HWND combo, UINT item, UINT state, POINT probe) {
@@ -249,15 +262,7 @@ COLORREF PaintItem(HWND combo, UINT item, UINT state, POINT probe) {
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
     ReleaseDC(nullptr, screen);
     const HGDIOBJ old = SelectObject(dc, bitmap);
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_COMBOBOX;
-    draw.itemID = item;
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.itemState = state;
-    draw.hwndItem = combo;
-    draw.hDC = dc;
-    draw.rcItem = {0, 0, 200, 20};
-    SendMessageW(combo, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    DrawItemInto(combo, item, state, dc, 200);
     const COLORREF colour = GetPixel(dc, probe.x, probe.y);
     SelectObject(dc, old);
     DeleteObject(bitmap);
@@ -286,10 +291,6 @@ TEST_F(Form1Test, InTheDarkSchemeTheSelectorPaintsItsItemsInTheSchemesColours) {
     EXPECT_TRUE(textFound);
 }
 
-}  // namespace
-
-namespace {
-
 // The texts one item's drawing puts on the page, read back from an enhanced metafile, as the
 // control draws them into `width` pixels.
 std::vector<std::wstring> DrawnTexts(HWND combo, UINT item, UINT state, int width) {
@@ -297,15 +298,7 @@ std::vector<std::wstring> DrawnTexts(HWND combo, UINT item, UINT state, int widt
     const HDC dc = CreateEnhMetaFileW(screen, nullptr, nullptr, nullptr);
     ReleaseDC(nullptr, screen);
     SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
-    DRAWITEMSTRUCT draw{};
-    draw.CtlType = ODT_COMBOBOX;
-    draw.itemID = item;
-    draw.itemAction = ODA_DRAWENTIRE;
-    draw.itemState = state;
-    draw.hwndItem = combo;
-    draw.hDC = dc;
-    draw.rcItem = {0, 0, width, 20};
-    SendMessageW(combo, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    DrawItemInto(combo, item, state, dc, width);
     const HENHMETAFILE page = CloseEnhMetaFile(dc);
     std::vector<std::wstring> texts;
     EnumEnhMetaFile(
