@@ -23,6 +23,7 @@ CommandSpec GuardCommand() {
     command.options = {
         {archOption, "x64 (64-bit applications, the default), x86 or both"},
         {{"--once", ""}, "check and restore once, then end (for logon scripts)"},
+        {{"--force", ""}, "keep it even when the OpenXR loader would not load it"},
     };
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::vector<RegistryView> views = ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64));
@@ -31,7 +32,7 @@ CommandSpec GuardCommand() {
         const bool once = parsed.Has("--once");
         if (once && !runtime)
             throw EUsageError("--once needs <runtime>: the runtime active now is kept already; see 'tolvanectl guard --help'");
-        const std::vector<GuardTarget> targets = ChooseGuardTargets(ReadListings(views), runtime);
+        const std::vector<GuardTarget> targets = ChooseGuardTargets(ReadListings(views), runtime, parsed.Has("--force"));
         if (once) {
             GuardViews(targets, GuardMode::Once, nullptr, out);
             return ExitCode::Done;
