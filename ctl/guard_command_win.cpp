@@ -25,6 +25,10 @@ CommandSpec GuardCommand() {
         {{"--once", ""}, "check and restore once, then end (for logon scripts)"},
         {{"--force", ""}, "keep it even when the OpenXR loader would not load it"},
     };
+    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage), General(ExitCode::NoSuchRuntime),
+                        General(ExitCode::AccessDenied),
+                        {ExitCode::NotUsable, "uninstalled, not usable, or the loader rejects it"},
+                        {ExitCode::GaveUp, "another program keeps taking it back"}};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::vector<RegistryView> views = ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64));
         const std::optional<std::string> runtime =

@@ -310,16 +310,17 @@ TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {
     }
     keys64.SetActiveDword(1);
 
-    const ChildResult list = Ctl(L"list");
+    const ChildResult list = Ctl(L"list --arch x64");
     ASSERT_TRUE(list.finished);
     EXPECT_EQ(list.exitCode, 0u) << list.error;
     const std::vector<std::string> lines = Lines(list.output);
-    EXPECT_EQ(lines.size(), 2u + 4 + 1 + 2000) << "a heading, a header row, one row per entry";
+    ASSERT_EQ(lines.size(), 2u + 4 + 1 + 2000 + 1) << "a heading, a header row, one row per entry, the reason";
+    EXPECT_EQ(lines.back(), "  Tolvane.exe shows nothing in this view: Invalid registry data type: \"ActiveRuntime\"");
     EXPECT_NE(list.output.find(longest), std::string::npos);
     // No index: Tolvane.exe's discovery stops at an "ActiveRuntime" that is not a string.
     const size_t indexColumn = lines[1].find("INDEX");
     ASSERT_NE(indexColumn, std::string::npos) << lines[1];
-    for (size_t row = 2; row < lines.size(); ++row) EXPECT_EQ(lines[row].substr(indexColumn, 2), "- ") << lines[row];
+    for (size_t row = 2; row + 1 < lines.size(); ++row) EXPECT_EQ(lines[row].substr(indexColumn, 2), "- ") << lines[row];
 
     const ChildResult json = Ctl(L"list --json");
     EXPECT_EQ(json.exitCode, 0u) << json.error;
