@@ -40,21 +40,38 @@ std::vector<std::string> PathFolders() {
 }
 
 // LoadLibrary's search order after the application's folder: the system folder of the
-// application's kind, the 16-bit system folder, the Windows folder, then PATH. The current
-// folder, which comes before PATH, is each application's own and not known here.
-std::vector<std::string> LibrarySearchFolders(RegistryView view, const std::string& windows) {
+// application's kind, the 16-bit system folder, the Windows folder; PATH follows them.
+std::vector<std::string> SystemFolders(RegistryView view, const std::string& windows) {
     std::string system = view == RegistryView::Bits32 ? SystemWow64Folder() : SystemFolder();
     if (system.empty()) system = SystemFolder();
-    std::vector<std::string> folders{system, windows + "\\System", windows};
-    for (std::string& folder : PathFolders()) folders.push_back(std::move(folder));
-    return folders;
+    return {system, windows + "\\System", windows};
 }
 
-ViewInput ReadView(RegistryView view, const std::string& windows) {
+// The DLLs the system maps from its own folder before any search: the file names stored under
+// KnownDLLs (its "DllDirectory" values name that folder, no DLL). Wine keeps no such key; its
+// system DLLs are all in the system folder, where the search finds them.
+std::vector<std::string> KnownDlls() {
+    std::vector<std::string> names;
+    try {
+        TRegistry registry(KEY_READ, RegistryView::Bits64, RegistryRoot::LocalMachine);
+        if (!registry.OpenKeyReadOnly("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs")) return names;
+        for (const RegistryEntry& entry : registry.GetValues()) {
+            if (entry.value.type != RegistryStringType || LowerCase(entry.name).rfind("dlldirectory", 0) == 0) continue;
+            const std::string name = LowerCase(Trim(RegistryStringText(entry.name, entry.value)));
+            if (!name.empty()) names.push_back(name);
+        }
+    } catch (const ERegistryException&) {
+    }
+    return names;
+}
+
+ViewInput ReadView(RegistryView view, const std::string& windows, const std::vector<std::string>& knownDlls) {
     ViewInput input;
     input.context.view = view;
     input.context.windowsFolder = windows;
-    input.context.librarySearchFolders = LibrarySearchFolders(view, windows);
+    input.context.systemFolders = SystemFolders(view, windows);
+    input.context.pathFolders = PathFolders();
+    input.context.knownDlls = knownDlls;
     try {
         input.registration = ReadRegistration(view);
     } catch (const ERegistryException& error) {
@@ -77,7 +94,8 @@ ViewInput ReadView(RegistryView view, const std::string& windows) {
 DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
     DoctorInput input;
     const std::string windows = WindowsFolder();
-    for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
+    const std::vector<std::string> knownDlls = KnownDlls();
+    for (const RegistryView view : views) input.views.push_back(ReadView(view, windows, knownDlls));
     input.environment.process = EnvironmentVariable(runtimeJsonVariable);
     input.environment.user = StoredVariable(RegistryRoot::CurrentUser, "Environment");
     input.environment.system =

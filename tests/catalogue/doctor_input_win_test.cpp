@@ -67,11 +67,12 @@ TEST_F(DoctorInputTest, LooksForBareLibrariesInEachViewsSystemFolderThenOnPath) 
     const DoctorInput input = ReadDoctorInput({RegistryView::Bits64, RegistryView::Bits32});
     const std::string windows = WindowsFolder();
     EXPECT_EQ(input.views[0].context.windowsFolder, windows);
-    EXPECT_EQ(input.views[0].context.librarySearchFolders,
+    EXPECT_EQ(input.views[0].context.LibrarySearchFolders(),
               (std::vector<std::string>{SystemFolder(), windows + "\\System", windows, "C:\\First", "C:\\Second"}));
     ASSERT_FALSE(SystemWow64Folder().empty()) << "the prefix is a 64-bit one";
-    EXPECT_EQ(input.views[1].context.librarySearchFolders,
+    EXPECT_EQ(input.views[1].context.LibrarySearchFolders(),
               (std::vector<std::string>{SystemWow64Folder(), windows + "\\System", windows, "C:\\First", "C:\\Second"}));
+    EXPECT_EQ(input.views[1].context.pathFolders, (std::vector<std::string>{"C:\\First", "C:\\Second"}));
 }
 
 }  // namespace

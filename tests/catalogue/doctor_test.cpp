@@ -14,13 +14,23 @@
 
 namespace {
 
+// Windows 10's KnownDLLs, as its registry lists them: the test DLLs import two of them.
+std::vector<std::string> KnownDllsOfWindows() {
+    return {"advapi32.dll", "clbcatq.dll", "combase.dll", "comdlg32.dll", "coml2.dll", "difxapi.dll", "gdi32.dll",
+            "gdiplus.dll", "imagehlp.dll", "imm32.dll", "kernel32.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll",
+            "nsi.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll", "setupapi.dll",
+            "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "wldap32.dll", "wow64.dll", "wow64cpu.dll",
+            "wow64win.dll", "ws2_32.dll"};
+}
+
 class Machine {
 public:
     DoctorFiles files;
 
     LoaderContext Context(RegistryView view) const {
         const std::string system = view == RegistryView::Bits32 ? "windows/SysWOW64" : "windows/System32";
-        return {view, files.Path("windows"), {files.Path(system), files.Path("on-path")}};
+        return {view, files.Path("windows"), {files.Path(system), files.Path("windows/System"), files.Path("windows")},
+                {files.Path("on-path")}, KnownDllsOfWindows()};
     }
 
     // A runtime in `folder`: its manifest m.json and its library rt.dll beside it.
