@@ -350,13 +350,17 @@ LoaderVerdict CheckLibraryDependencies(const std::string& libraryFile, const Loa
             verdict.Add(first->outcome == Outcome::WrongMachine ? WrongMachineFirst(*first, retry.Find(first->name), context)
                                                                 : OfFailure(*first, context));
         }
+        // A DLL that the first try never reached, its importer missing there, is looked for
+        // as that try would have looked for it.
         bool both = false;
         for (const Dependency& d : retry.required) {
-            const Dependency* before = standard.Find(d.name);
-            if (!d.Fails() || !before || !before->Fails()) continue;
+            if (!d.Fails()) continue;
+            const Dependency* reached = standard.Find(d.name);
+            const Dependency before = reached ? *reached : search.Resolve(d.name, d.importer, Try::Standard);
+            if (!before.Fails()) continue;
             both = true;
             if (!retried && LowerCase(d.name) == LowerCase(first->name)) continue;
-            verdict.Add(OfFailure(Merged(*before, d), context));
+            verdict.Add(OfFailure(Merged(before, d), context));
         }
         if (retried && !both) verdict.Add(Split(libraryFile, *first, retry, *retry.FirstFailure(), standard));
     }
