@@ -68,8 +68,19 @@ std::string WithoutTrailingSeparator(std::string folder) {
     return folder;
 }
 
-// The folder of a file, as people write it: "C:\\rt" of "C:\\rt\\dep.dll".
-std::string FolderName(const std::string& file) { return WithoutTrailingSeparator(FolderOf(file)); }
+// The folder of a file, as people write it and the system resolves it: "C:\\rt\\bin" of
+// "C:\\rt\\.\\bin\\dep.dll".
+std::string FolderName(const std::string& file) {
+    std::string folder = WithoutTrailingSeparator(FolderOf(file));
+    const auto separator = [&](size_t at) { return folder[at] == '\\' || folder[at] == '/'; };
+    for (size_t at = 1; (at = folder.find('.', at)) != std::string::npos;) {
+        if (separator(at - 1) && (at + 1 == folder.size() || separator(at + 1)))
+            folder.erase(at - 1, 2);
+        else
+            ++at;
+    }
+    return folder;
+}
 
 class Search {
 public:

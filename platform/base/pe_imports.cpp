@@ -15,7 +15,7 @@ constexpr uint32_t delayRvaBased = 1;
 constexpr size_t maxNameBytes = 255;
 // Sections may map the same bytes many times over, so the bytes alone do not bound a table
 // that never ends; no real image imports from more than a few hundred DLLs.
-constexpr size_t maxDescriptors = 1u << 16;
+constexpr size_t maxDescriptors = 1u << 12;
 
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
