@@ -48,13 +48,14 @@ std::vector<std::string> SystemFolders(RegistryView view, const std::string& win
 }
 
 // The DLLs the system maps from its own folder before any search: the file names stored under
-// KnownDLLs (its "DllDirectory" values name that folder, no DLL). Wine keeps no such key; its
-// system DLLs are all in the system folder, where the search finds them.
+// KnownDLLs (its "DllDirectory" values name that folder, no DLL); Windows' own list where there
+// is no such key, as under Wine.
 std::vector<std::string> KnownDlls() {
     std::vector<std::string> names;
     try {
         TRegistry registry(KEY_READ, RegistryView::Bits64, RegistryRoot::LocalMachine);
-        if (!registry.OpenKeyReadOnly("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs")) return names;
+        if (!registry.OpenKeyReadOnly("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs"))
+            return WindowsKnownDlls();
         for (const RegistryEntry& entry : registry.GetValues()) {
             if (entry.value.type != RegistryStringType || LowerCase(entry.name).rfind("dlldirectory", 0) == 0) continue;
             const std::string name = LowerCase(Trim(RegistryStringText(entry.name, entry.value)));

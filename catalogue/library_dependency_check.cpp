@@ -82,6 +82,20 @@ std::string FolderName(const std::string& file) {
     return folder;
 }
 
+// The Visual C++ 2005 and 2008 runtimes live in the side-by-side store (WinSxS), found through
+// the manifest the importing DLL carries, not on any search path; the doctor does not judge them.
+bool IsSideBySide(const std::string& lowerName) {
+    static const char* const stems[] = {"msvcr80", "msvcp80", "msvcm80", "mfc80", "atl80", "vcomp",
+                                        "msvcr90", "msvcp90", "msvcm90", "mfc90", "atl90", "vcomp90"};
+    for (const char* stem : stems) {
+        const std::string prefix = stem;
+        if (lowerName.compare(0, prefix.size(), prefix) == 0 && lowerName.size() > prefix.size() &&
+            (lowerName[prefix.size()] == '.' || lowerName[prefix.size()] == 'u' || lowerName[prefix.size()] == 'd'))
+            return true;
+    }
+    return false;
+}
+
 class Search {
 public:
     Search(const std::string& libraryFile, const LoaderContext& context)
@@ -112,7 +126,7 @@ public:
         d.importer = importer;
         const std::string file = BareLibraryFileName(name);
         const std::string lower = LowerCase(file);
-        if (lower.rfind("api-ms-win-", 0) == 0 || lower.rfind("ext-ms-", 0) == 0 ||
+        if (lower.rfind("api-ms-win-", 0) == 0 || lower.rfind("ext-ms-", 0) == 0 || IsSideBySide(lower) ||
             std::find(context.knownDlls.begin(), context.knownDlls.end(), lower) != context.knownDlls.end()) {
             d.outcome = Outcome::WithoutFile;
             return d;

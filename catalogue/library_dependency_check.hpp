@@ -4,7 +4,8 @@
 // with LOAD_LIBRARY_SEARCH_DEFAULT_DIRS | LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR. Read from the files;
 // nothing is loaded. Each try searches for every DLL of the tree with one order:
 // - both: API sets ("api-ms-win-...", "ext-ms-...") need no file, KnownDLLs come from the
-//   system folder;
+//   system folder, the Visual C++ 2005 and 2008 runtimes from the side-by-side store (not
+//   judged);
 // - LoadLibraryW: the system folder of the view, the 16-bit one, the Windows folder, PATH;
 // - the retry: the library's own folder, the system folder of the view.
 // Both search the application's folder first, which is each application's own: a DLL found

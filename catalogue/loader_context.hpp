@@ -27,3 +27,8 @@ struct LoaderContext {
         return folders;
     }
 };
+
+// The KnownDLLs of Windows 10 and 11 as their registry lists them, in lower case: what the
+// doctor takes where the registry lists none (Wine keeps no such key, and maps its own DLLs
+// whatever the folders hold).
+std::vector<std::string> WindowsKnownDlls();

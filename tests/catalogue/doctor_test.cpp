@@ -14,15 +14,6 @@
 
 namespace {
 
-// Windows 10's KnownDLLs, as its registry lists them: the test DLLs import two of them.
-std::vector<std::string> KnownDllsOfWindows() {
-    return {"advapi32.dll", "clbcatq.dll", "combase.dll", "comdlg32.dll", "coml2.dll", "difxapi.dll", "gdi32.dll",
-            "gdiplus.dll", "imagehlp.dll", "imm32.dll", "kernel32.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll",
-            "nsi.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll", "setupapi.dll",
-            "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "wldap32.dll", "wow64.dll", "wow64cpu.dll",
-            "wow64win.dll", "ws2_32.dll"};
-}
-
 class Machine {
 public:
     DoctorFiles files;
@@ -30,7 +21,7 @@ public:
     LoaderContext Context(RegistryView view) const {
         const std::string system = view == RegistryView::Bits32 ? "windows/SysWOW64" : "windows/System32";
         return {view, files.Path("windows"), {files.Path(system), files.Path("windows/System"), files.Path("windows")},
-                {files.Path("on-path")}, KnownDllsOfWindows()};
+                {files.Path("on-path")}, WindowsKnownDlls()};
     }
 
     // A runtime in `folder`: its manifest m.json and its library rt.dll beside it.
@@ -338,11 +329,11 @@ TEST(Doctor, ChecksTheThirtyTwoBitViewWithItsOwnMachineAndFolders) {
     for (const State& state : states) Expect(state);
 }
 
-// `dll` with the imported name `from` spelled `to`, of the same length (the file keeps its layout).
+// `dll` with the imported name `from` spelled `to`, no longer than it (the file keeps its layout).
 std::string Renamed(std::string dll, const std::string& from, const std::string& to) {
     const size_t at = dll.find(from + '\0');
-    if (at == std::string::npos || from.size() != to.size()) throw std::runtime_error("no " + from);
-    return dll.replace(at, to.size(), to);
+    if (at == std::string::npos || to.size() > from.size()) throw std::runtime_error("cannot rename " + from);
+    return dll.replace(at, from.size(), to + std::string(from.size() - to.size(), '\0'));
 }
 
 TEST(Doctor, FollowsTheDllsTheLibraryImportsAsTheLoadersTwoTriesFindThem) {
@@ -381,6 +372,18 @@ TEST(Doctor, FollowsTheDllsTheLibraryImportsAsTheLoadersTwoTriesFindThem) {
          {"error dependency-wrong-machine"}},
         {"damaged", runtime("needs_b_x64", {{"", "rt/tlvdep_b.dll"}}), false, {"error dependency-damaged"}},
         {"an API set", runtime("api_set_x64", {}), true, {}},
+        {"a DLL that imports itself",
+         [](Machine& m) {
+             m.files.Write("rt/tlvdep_a.dll", Renamed(DependencyDllBytes("x64/tlvdep_a"), "tlvdep_b.dll", "tlvdep_a.dll"));
+             return m.Active(m.Runtime("rt", "needs_a_x64"));
+         },
+         true, {}},
+        {"the Visual C++ 2008 runtime, from the side-by-side store",
+         [](Machine& m) {
+             m.files.Write("rt/rt.dll", Renamed(StubDllBytes("needs_b_x64"), "tlvdep_b.dll", "MSVCR90.dll"));
+             return m.Active(m.files.WriteManifest("rt/m.json", "Stub", ".\\rt.dll"));
+         },
+         true, {}},
         {"for x86 in SysWOW64", runtime("needs_b_x86", {{b86, "windows/SysWOW64/tlvdep_b.dll"}}, RegistryView::Bits32),
          true, {}},
         {"for x86, an x64 one in SysWOW64",
