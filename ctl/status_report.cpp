@@ -3,6 +3,7 @@
 #include "ctl/arch.hpp"
 #include "ctl/json_forms.hpp"
 #include "ctl/runtime_text.hpp"
+#include "ctl/stacked_table.hpp"
 #include "platform/base/json_writer.hpp"
 #include "platform/base/text_table.hpp"
 
@@ -28,8 +29,17 @@ std::vector<std::string> Row(const RuntimeListing& listing) {
 std::string StatusTable(const std::vector<RuntimeListing>& listings, size_t width) {
     std::vector<std::vector<std::string>> rows = {{"ARCH", "TYPE", "REGISTERED", "NAME", "STATE", "VALUE"}};
     for (const RuntimeListing& listing : listings) rows.push_back(Row(listing));
+    const std::string table = FormatTable(rows);
+    if (FitsWidth(table, width)) return table;
+    // Too narrow: the value goes under its row.
+    std::vector<StackedRow> stacked;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        std::vector<std::string>& row = rows[i];
+        stacked.push_back({{row[0], row[1], row[2], row[3], row[4]}, {{"value", row[5]}}});
+    }
     using enum CellFit;
-    return FormatTable(rows, {"", 120, width, {Whole, Whole, Whole, Whole, End, Middle}});
+    return StackedTable({"ARCH", "TYPE", "REGISTERED", "NAME", "STATE"}, stacked,
+                        {"", 120, width, {Whole, Whole, Whole, Whole, End}, 24}, 1);
 }
 
 std::string StatusJson(const std::vector<RuntimeListing>& listings) {
