@@ -139,8 +139,8 @@ TEST(ReportWidths, ListStatusAndDoctorFitTheConsole) {
         const struct {
             std::string text;
             std::string name;  // what must stay whole
-            bool wraps;        // its lines fit at every width; a table's whole columns may not at 40
-        } forms[] = {{ListTable(listings, width), "Vendor VR", false},
+            bool wraps;        // its lines fit at every width; status's whole columns do not at 40
+        } forms[] = {{ListTable(listings, width), "Vendor VR", true},
                      {StatusTable(listings, width), "Vendor VR", false},
                      {DoctorText(doctor, width), "library-wrong-machine", true}};
         for (const auto& form : forms) {
