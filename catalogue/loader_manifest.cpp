@@ -32,11 +32,12 @@ bool ScanUnsigned(std::string_view text, size_t& at, uint32_t& value) {
 std::string ExtensionFault(const JsonValue& runtime) {
     const JsonValue* extensions = runtime.Member("instance_extensions");
     if (extensions == nullptr || extensions->Kind() != JsonKind::Array) return "";
-    const auto elements = extensions->ArrayElements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const JsonKind kind = elements[i].Kind();
+    size_t index = 0;
+    for (const JsonValue& element : extensions->ArrayElements()) {
+        const JsonKind kind = element.Kind();
         if (kind != JsonKind::Object && kind != JsonKind::Null)
-            return "element " + std::to_string(i) + " of \"instance_extensions\" is not an object";
+            return "element " + std::to_string(index) + " of \"instance_extensions\" is not an object";
+        ++index;
     }
     return "";
 }
@@ -80,7 +81,7 @@ LoaderManifest ReadLoaderManifest(std::string_view fileBytes) {
     const JsonValue* version = root.Member("file_format_version");
     if (version == nullptr || version->Kind() != JsonKind::String) return Rejected(ManifestRejection::FormatVersionMissing);
     if (!IsSupportedFormatVersion(version->StringValue()))
-        return Rejected(ManifestRejection::FormatVersionUnsupported, version->StringValue());
+        return Rejected(ManifestRejection::FormatVersionUnsupported, std::string(version->StringValue()));
 
     const JsonValue* runtime = root.Member("runtime");
     if (runtime == nullptr || runtime->Kind() == JsonKind::Null)
