@@ -360,6 +360,8 @@ private:
     bool DecodeString(const Token& token, std::string& decoded) {
         const char* at = token.start + 1;    // past the opening quote
         const char* last = token.end - 1;    // the closing quote
+        // Never longer than the text: room for all of it at once, not twice that by doubling.
+        decoded.reserve(static_cast<size_t>(last - at));
         while (at != last) {
             const char c = *at++;
             if (c == '"') break;
