@@ -1,5 +1,7 @@
 #include "catalogue/runtime_check.hpp"
 
+#include <utility>
+
 #include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_paths.hpp"
 #include "catalogue/manifest_text.hpp"
@@ -180,7 +182,7 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
                      "Check the file's permissions, or reinstall the runtime."});
         return verdict;
     }
-    const LoaderManifest manifest = ReadLoaderManifest(bytes);
+    const LoaderManifest manifest = ReadLoaderManifest(std::move(bytes));
     if (manifest.rejection != ManifestRejection::None) {
         AddRejection(manifest, manifestPath, verdict);
         return verdict;
