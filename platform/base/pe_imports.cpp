@@ -52,46 +52,52 @@ private:
     std::set<std::string> seen;
 };
 
-// The import table: IMAGE_IMPORT_DESCRIPTORs, read as the system's loader reads them, until
-// one lacks its name or its address table. Returns the problem, or "".
-std::string ReadRequired(const PeLayout& layout, const PeBytes& bytes, std::vector<std::string>& names) {
-    const uint32_t tableRva = layout.DirectoryRva(PeImportDirectory);
+constexpr uint64_t tableEnds = 0;
+constexpr uint64_t outsideImage = ~uint64_t{0};
+
+// A table of `descriptorSize`-byte descriptors at data directory `directory`, each naming a DLL:
+// `nameRvaAt` gives the name's address of the descriptor at a file offset, tableEnds for the one
+// that ends the table or outsideImage. Returns the problem, or "".
+template <class NameRvaAt>
+std::string ReadTable(const PeLayout& layout, const PeBytes& bytes, size_t directory, size_t descriptorSize,
+                      const std::string& table, const std::string& dlls, NameRvaAt nameRvaAt,
+                      std::vector<std::string>& names) {
+    const uint32_t tableRva = layout.DirectoryRva(directory);
     if (tableRva == 0) return "";
     NameList list(names);
     for (size_t i = 0;; ++i) {
-        if (i == maxDescriptors) return "the import table has no end";
-        const std::optional<uint64_t> at = layout.FileOffsetOf(uint64_t{tableRva} + i * importDescriptorSize);
-        if (!at || !bytes.Holds(*at, importDescriptorSize)) return "the import table lies outside the file";
-        const uint32_t nameRva = *bytes.U32(*at + 12);
-        const uint32_t addressTableRva = *bytes.U32(*at + 16);
-        if (nameRva == 0 || addressTableRva == 0) return "";
-        std::optional<std::string> name = NameAt(layout, bytes, nameRva);
-        if (!name) return "an imported DLL's name lies outside the file or is not a name";
+        if (i == maxDescriptors) return "the " + table + " has no end";
+        const std::optional<uint64_t> at = layout.FileOffsetOf(uint64_t{tableRva} + i * descriptorSize);
+        if (!at || !bytes.Holds(*at, descriptorSize)) return "the " + table + " lies outside the file";
+        const uint64_t nameRva = nameRvaAt(*at);
+        if (nameRva == tableEnds) return "";
+        std::optional<std::string> name = nameRva == outsideImage ? std::nullopt : NameAt(layout, bytes, nameRva);
+        if (!name) return dlls + " name lies outside the file or is not a name";
         list.Add(std::move(*name));
     }
+}
+
+// The import table: IMAGE_IMPORT_DESCRIPTORs, read as the system's loader reads them, until
+// one lacks its name or its address table.
+std::string ReadRequired(const PeLayout& layout, const PeBytes& bytes, std::vector<std::string>& names) {
+    const auto nameRvaAt = [&](uint64_t at) -> uint64_t {
+        const uint32_t nameRva = *bytes.U32(at + 12);
+        return *bytes.U32(at + 16) == 0 ? tableEnds : nameRva;
+    };
+    return ReadTable(layout, bytes, PeImportDirectory, importDescriptorSize, "import table", "an imported DLL's", nameRvaAt,
+                     names);
 }
 
 // The delay-load table: ImgDelayDescrs until one has no name. Descriptors of the first linkers
 // that wrote them hold addresses rather than addresses relative to the image base.
 std::string ReadDelayed(const PeLayout& layout, const PeBytes& bytes, std::vector<std::string>& names) {
-    const uint32_t tableRva = layout.DirectoryRva(PeDelayImportDirectory);
-    if (tableRva == 0) return "";
-    NameList list(names);
-    for (size_t i = 0;; ++i) {
-        if (i == maxDescriptors) return "the delay-load table has no end";
-        const std::optional<uint64_t> at = layout.FileOffsetOf(uint64_t{tableRva} + i * delayDescriptorSize);
-        if (!at || !bytes.Holds(*at, delayDescriptorSize)) return "the delay-load table lies outside the file";
-        const uint32_t attributes = *bytes.U32(*at);
-        uint64_t nameRva = *bytes.U32(*at + 4);
-        if (nameRva == 0) return "";
-        if (!(attributes & delayRvaBased)) {
-            if (nameRva < layout.imageBase) return "a delay-loaded DLL's name lies outside the image";
-            nameRva -= layout.imageBase;
-        }
-        std::optional<std::string> name = NameAt(layout, bytes, nameRva);
-        if (!name) return "a delay-loaded DLL's name lies outside the file or is not a name";
-        list.Add(std::move(*name));
-    }
+    const auto nameRvaAt = [&](uint64_t at) -> uint64_t {
+        const uint64_t name = *bytes.U32(at + 4);
+        if (name == 0 || (*bytes.U32(at) & delayRvaBased)) return name;
+        return name < layout.imageBase ? outsideImage : name - layout.imageBase;
+    };
+    return ReadTable(layout, bytes, PeDelayImportDirectory, delayDescriptorSize, "delay-load table", "a delay-loaded DLL's",
+                     nameRvaAt, names);
 }
 
 }  // namespace
