@@ -252,8 +252,8 @@ Finding Missing(const Dependency& d, const LoaderContext& context) {
 Finding WrongMachine(const Dependency& d, const LoaderContext& context) {
     const std::string expected = PeMachineName(ViewMachine(context.view));
     return {"dependency-wrong-machine", Severity::Error, d.file,
-            "The only " + d.name + " where the loader looks, which " + d.importer + " imports, is built for " +
-                PeMachineName(d.machine) + "; " + ViewArch(context.view) + " applications load only " + expected +
+            d.name + ", which " + d.importer + " imports, is found where the loader looks only as this " +
+                PeMachineName(d.machine) + " build; " + ViewArch(context.view) + " applications load only " + expected +
                 " DLLs.",
             "Install the " + expected + " build of " + d.name + " (reinstalling what brought " +
                 std::string(FileNameOf(d.importer)) + " should), and keep the " + PeMachineName(d.machine) +
@@ -296,19 +296,20 @@ Dependency Merged(const Dependency& a, const Dependency& b) {
     return a;
 }
 
-// Where the other try finds `d`, for the split finding.
-std::string WhereFound(const Walk& walk, const Dependency& d) {
-    const Dependency* other = walk.Find(d.name);
-    if (!other || other->outcome != Outcome::Found) return "";
-    return " (it is at " + Quoted(other->file) + ")";
+// Where the other try finds `d`: in its walk, or where it would have looked had it got there.
+std::string FoundBy(Search& search, const Walk& walk, const Dependency& d, Try attempt) {
+    const Dependency* reached = walk.Find(d.name);
+    const Dependency found = reached ? *reached : search.Resolve(d.name, d.importer, attempt);
+    return found.outcome == Outcome::Found ? found.file : "";
 }
 
-Finding Split(const std::string& libraryFile, const Dependency& first, const Walk& retry, const Dependency& second,
-              const Walk& standard) {
-    return {"dependency-split-search", Severity::Error, libraryFile,
-            "Each try of the loader misses a DLL: LoadLibraryW finds no " + first.name + WhereFound(retry, first) +
-                ", and its retry, which searches only the library's folder and the system folder, finds no " +
-                second.name + WhereFound(standard, second) + ".",
+Finding Split(Search& search, const Dependency& first, const Walk& retry, const Dependency& second, const Walk& standard) {
+    const std::string firstAt = FoundBy(search, retry, first, Try::Retry);
+    const std::string secondAt = FoundBy(search, standard, second, Try::Standard);
+    return {"dependency-split-search", Severity::Error, search.libraryFile,
+            "LoadLibraryW misses " + first.name + (firstAt.empty() ? "" : ", which is only in the library's folder") +
+                ", and the loader's retry, which searches only that folder and the system folder, misses " + second.name +
+                (secondAt.empty() ? "" : " (it is at " + Quoted(secondAt) + ")") + "; neither try finds every DLL.",
             "Copy " + second.name + " into the library's folder, so that the retry finds every DLL."};
 }
 
@@ -387,7 +388,7 @@ LoaderVerdict CheckLibraryDependencies(const std::string& libraryFile, const Loa
             if (!retried && LowerCase(d.name) == LowerCase(first->name)) continue;
             verdict.Add(OfFailure(Merged(before, d), context));
         }
-        if (retried && !both) verdict.Add(Split(libraryFile, *first, retry, *retry.FirstFailure(), standard));
+        if (retried && !both) verdict.Add(Split(search, *first, retry, *retry.FirstFailure(), standard));
     }
     if (standard.cut || retry.cut) {
         verdict.Add({"dependency-too-deep", Severity::Info, libraryFile,
