@@ -11,7 +11,7 @@ function(tolvane_sources out dir)
     list(FILTER sources EXCLUDE REGEX "_win(_test)?\\.cpp$")
   endif()
   # A process entry belongs to its executable, never to a library.
-  list(FILTER sources EXCLUDE REGEX "/main_win\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/main_(win|linux)\\.cpp$")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 

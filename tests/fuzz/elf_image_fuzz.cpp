@@ -17,7 +17,7 @@ namespace {
 
 void CheckHeld(std::string_view bytes, const std::string& text) {
     if (text.find('\0') != std::string::npos) Fault("a text holding a null");
-    if (bytes.find(std::string_view(text.data(), text.size()) + std::string_view("\0", 1)) == std::string_view::npos)
+    if (bytes.find(text + '\0') == std::string_view::npos)
         Fault("a text the bytes do not hold, ended by a null");
 }
 
