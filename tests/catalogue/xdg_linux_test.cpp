@@ -157,7 +157,7 @@ TEST(XdgDoctor, SaysWhatDebiansLoaderDoesInEveryState) {
     for (const LoaderCase& c : cases) {
         ScratchXdg home;
         c.make(home);
-        const ListerRun run = home.RunLister();
+        const ProgramRun run = home.RunLister();
         const XdgDoctorReport report = DiagnoseXdg(home.Env(), LoaderArchName());
         EXPECT_EQ(run.SystemName(), c.reached) << c.label << "\n" << run.out << run.err;
         EXPECT_EQ(report.activeRuntimeLoads, !std::string(c.reached).empty()) << c.label << ": " << Ids(report);
@@ -174,7 +174,7 @@ TEST(XdgDoctor, SaysWhenAFolderOnTheWayCannotBeSearched) {
     home.WriteManifest("config1/openxr/1/active_runtime.json", "Gone", "./libgone.so");
     fs::create_directories(home.PathOf("home/.config/openxr"));
     chmod(home.PathOf("home/.config/openxr").c_str(), 0);
-    const ListerRun run = home.RunLister();
+    const ProgramRun run = home.RunLister();
     const XdgDoctorReport report = DiagnoseXdg(home.Env(), LoaderArchName());
     chmod(home.PathOf("home/.config/openxr").c_str(), 0755);
     EXPECT_EQ(run.SystemName(), "");

@@ -26,7 +26,7 @@ std::string FileText(const std::string& path) {
 
 }  // namespace
 
-std::string ListerRun::SystemName() const {
+std::string ProgramRun::SystemName() const {
     const std::string marker = "systemName: ";
     const size_t at = out.find(marker);
     if (exitCode != 0 || at == std::string::npos) return "";
@@ -60,7 +60,12 @@ void ScratchXdg::Link(std::string_view target, std::string_view relative) const 
     fs::create_symlink(std::string(target), link);
 }
 
-ListerRun ScratchXdg::RunLister(const std::map<std::string, std::string>& extra) const {
+ProgramRun ScratchXdg::RunLister(const std::map<std::string, std::string>& extra) const {
+    return Run("/usr/bin/openxr_runtime_list", {}, extra);
+}
+
+ProgramRun ScratchXdg::Run(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::string>& extra) const {
     std::map<std::string, std::string> variables{{"PATH", "/usr/bin:/bin"}};
     const auto put = [&](const char* name, const std::optional<std::string>& value) {
         if (value) variables[name] = *value;
@@ -76,9 +81,11 @@ ListerRun ScratchXdg::RunLister(const std::map<std::string, std::string>& extra)
     std::string command = "env -i";
     for (const auto& [name, value] : variables) command += " " + name + "=" + Quoted(value);
     const std::string out = PathOf("lister.out"), err = PathOf("lister.err");
-    command += " /usr/bin/openxr_runtime_list >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
+    command += " " + Quoted(program);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null";
     const int status = std::system(command.c_str());
-    ListerRun run;
+    ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = FileText(out);
     run.err = FileText(err);

@@ -7,11 +7,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/xdg_search.hpp"
 #include "tests/support/temp_dir.hpp"
 
-struct ListerRun {
+struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -38,7 +39,10 @@ public:
     void Link(std::string_view target, std::string_view relative) const;
 
     // openxr_runtime_list under env -i with this home's variables, plus `extra` ones.
-    ListerRun RunLister(const std::map<std::string, std::string>& extra = {}) const;
+    ProgramRun RunLister(const std::map<std::string, std::string>& extra = {}) const;
+    // Any program so, with its arguments.
+    ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::map<std::string, std::string>& extra = {}) const;
 
 private:
     TempDir dir;
