@@ -26,3 +26,6 @@ struct ActiveLinkWrite {
 // EFileWriteError with the path, the system's text and its errno (EACCES for a folder of root's).
 ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& manifestPath, std::string_view arch,
                                  const std::vector<std::string>& knownManifests);
+
+// Makes `folder` with its parents where they are missing (0755); raises EFileWriteError as above.
+void MakeActiveFolder(const std::string& folder);

@@ -78,6 +78,8 @@ std::string KeptName(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+void MakeActiveFolder(const std::string& folder) { MakeFolders(folder); }
+
 ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& manifestPath, std::string_view arch,
                                  const std::vector<std::string>& knownManifests) {
     MakeFolders(folder);

@@ -100,6 +100,7 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch) {
                                         [&](const InstalledManifest& manifest) { return manifest.realPath == activeReal; });
         if (!listed) machine.installed.push_back({machine.activeFile, activeReal, "XR_RUNTIME_JSON"});
     }
+    machine.listing.view = RegistryView::Machine;
     machine.listing.registeredKeyOpened = true;
     machine.listing.active.keyOpened = true;
     int32_t index = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/machine_arch.hpp"
+
 namespace {
 
 constexpr const char* relativeFolder = "/openxr/1";
@@ -44,30 +46,7 @@ XdgEnvironment ReadXdgEnvironment() {
     return env;
 }
 
-std::string_view LoaderArchName() {
-    // The identifiers of the loader's "Architecture/ABI Identifiers" table.
-#if defined(__x86_64__) && defined(__ILP32__)
-    return "x32";
-#elif defined(__x86_64__)
-    return "x86_64";
-#elif defined(__i386__)
-    return "i686";
-#elif defined(__aarch64__)
-    return "aarch64";
-#elif defined(__arm__) && defined(__ARM_PCS_VFP)
-    return "armv7a-vfp";
-#elif defined(__arm__)
-    return "armv5te";
-#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    return "ppc64el";
-#elif defined(__powerpc64__)
-    return "ppc64";
-#elif defined(__riscv) && __riscv_xlen == 64
-    return "riscv64";
-#else
-    return "unknown";
-#endif
-}
+std::string_view LoaderArchName() { return MachineArchName(); }
 
 std::vector<std::string> SplitSearchList(std::string_view text) {
     std::vector<std::string> entries;

@@ -18,3 +18,5 @@ std::vector<RegistryView> ViewsOf(ArchChoice choice) {
     }
     return {RegistryView::Bits64};
 }
+
+std::string_view ArchName(RegistryView view) { return ViewArch(view); }

@@ -21,6 +21,5 @@ ArchChoice ParseArch(const std::optional<std::string>& value, ArchChoice byDefau
 // The views of a choice, the 64-bit one first: ViewsOf(ArchChoice::Both) == {Bits64, Bits32}.
 std::vector<RegistryView> ViewsOf(ArchChoice choice);
 
-// How a view is named in every output, human or JSON: "x64" or "x86" on Windows; on Linux, where
-// there is one view, the loader's name for the machine ("x86_64", "aarch64").
+// "x64" or "x86": how a view is named in every output, human or JSON.
 std::string_view ArchName(RegistryView view);

@@ -3,7 +3,7 @@
 #include "platform/base/errors.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand()};
 }
 
 void RefuseArch(const ParsedOptions& parsed) {

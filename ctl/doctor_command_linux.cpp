@@ -22,7 +22,7 @@ CommandSpec DoctorCommand() {
         RefuseArch(parsed);
         const XdgDoctorReport xdg = DiagnoseXdg(ReadXdgEnvironment(), LoaderArchName());
         DoctorReport report;
-        report.views.push_back({RegistryView::Bits64, xdg.activeRuntimeLoads, xdg.findings});
+        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, xdg.findings});
         out.Write(parsed.Has("--json") ? DoctorJson(report) : DoctorText(report));
         return report.HasError() ? ExitCode::FoundError : ExitCode::Done;
     };

@@ -51,7 +51,7 @@ CommandSpec SetCommand() {
         const XdgEnvironment env = ReadXdgEnvironment();
         const XdgListing machine = ListXdgRuntimes(env, LoaderArchName());
         const ListedRuntime& entry = ChooseRuntime(machine.listing, parsed.operands.front());
-        RequireUsable(entry, RegistryView::Bits64, parsed.Has("--force"));
+        RequireUsable(entry, RegistryView::Machine, parsed.Has("--force"));
         const bool system = parsed.Has("--system");
         const std::optional<std::string> folder = system ? SystemActiveFolder(env) : UserActiveFolder(env);
         if (!folder)

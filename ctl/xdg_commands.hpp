@@ -8,6 +8,7 @@ CommandSpec ListCommand();
 CommandSpec SetCommand();
 CommandSpec StatusCommand();
 CommandSpec DoctorCommand();
+CommandSpec GuardCommand();
 
 // --arch is taken so that it can be refused with a reason: on Linux one set of active files
 // serves applications of every architecture. Raises EUsageError when `parsed` has it.

@@ -1,6 +1,8 @@
 #include "tests/support/scratch_xdg_linux.hpp"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,12 +62,7 @@ void ScratchXdg::Link(std::string_view target, std::string_view relative) const 
     fs::create_symlink(std::string(target), link);
 }
 
-ProgramRun ScratchXdg::RunLister(const std::map<std::string, std::string>& extra) const {
-    return Run("/usr/bin/openxr_runtime_list", {}, extra);
-}
-
-ProgramRun ScratchXdg::Run(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& extra) const {
+std::map<std::string, std::string> ScratchXdg::Variables(const std::map<std::string, std::string>& extra) const {
     std::map<std::string, std::string> variables{{"PATH", "/usr/bin:/bin"}};
     const auto put = [&](const char* name, const std::optional<std::string>& value) {
         if (value) variables[name] = *value;
@@ -78,6 +75,38 @@ ProgramRun ScratchXdg::Run(const std::string& program, const std::vector<std::st
     put("XR_RUNTIME_JSON", env.runtimeJson);
     put("LD_LIBRARY_PATH", env.libraryPath);
     for (const auto& [name, value] : extra) variables[name] = value;
+    return variables;
+}
+
+pid_t ScratchXdg::Start(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& outFile) const {
+    std::vector<std::string> texts{program};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : Variables({})) environment.push_back(name + "=" + value);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::vector<char*> argv, envp;
+        for (std::string& text : texts) argv.push_back(text.data());
+        for (std::string& text : environment) envp.push_back(text.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    return child;
+}
+
+ProgramRun ScratchXdg::RunLister(const std::map<std::string, std::string>& extra) const {
+    return Run("/usr/bin/openxr_runtime_list", {}, extra);
+}
+
+ProgramRun ScratchXdg::Run(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::string>& extra) const {
+    const std::map<std::string, std::string> variables = Variables(extra);
     std::string command = "env -i";
     for (const auto& [name, value] : variables) command += " " + name + "=" + Quoted(value);
     const std::string out = PathOf("lister.out"), err = PathOf("lister.err");

@@ -4,6 +4,8 @@
 // ~/.config, ~/.local/share or /etc. Debian's loader runs under `env -i` with exactly these
 // variables.
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,7 +46,12 @@ public:
     ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& extra = {}) const;
 
+    // Starts `program` so, its standard output and error into `outFile`, and returns at once.
+    pid_t Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& outFile) const;
+
 private:
+    std::map<std::string, std::string> Variables(const std::map<std::string, std::string>& extra) const;
+
     TempDir dir;
     XdgEnvironment env;
 };

@@ -1,4 +1,0 @@
-#include "catalogue/xdg_search.hpp"
-#include "ctl/arch.hpp"
-
-std::string_view ArchName(RegistryView) { return LoaderArchName(); }

@@ -1,3 +1,0 @@
-#include "ctl/arch.hpp"
-
-std::string_view ArchName(RegistryView view) { return ViewArch(view); }
