@@ -102,7 +102,12 @@ CommandSpec GuardCommand() {
         if (!folder)
             throw ECommandFailure(ExitCode::SystemFailure,
                                   "neither XDG_CONFIG_HOME nor HOME is set, so there is no user's folder to keep");
-        const Guarded guarded{{RegistryView::Machine, entry->manifestPath, EntryLabel(*entry)}, *folder, machine.arch};
+        Guarded guarded;
+        guarded.target.view = RegistryView::Machine;
+        guarded.target.manifestPath = entry->manifestPath;
+        guarded.target.label = EntryLabel(*entry);
+        guarded.folder = *folder;
+        guarded.arch = machine.arch;
 
         std::vector<std::string> known = CheckInstalled(guarded);
         if (once) {
