@@ -23,32 +23,14 @@ JsonDocumentWriter::JsonDocumentWriter(size_t textSize) : capacity(textSize + 2)
 
 JsonDocumentWriter::~JsonDocumentWriter() { std::free(static_cast<void*>(block)); }
 
-JsonValue* JsonDocumentWriter::Take(size_t words) {
-    if (capacity - size < words) {
-        // Not reached by the readers, whose text bounds the words; a guard for hand-built ones.
-        const size_t grown = std::max(capacity * 2, size + words);
-        void* moved = std::realloc(static_cast<void*>(block), grown * sizeof(JsonValue));
-        if (moved == nullptr) throw std::bad_alloc();
-        block = static_cast<JsonValue*>(moved);
-        capacity = grown;
-    }
-    JsonValue* at = block + size;
-    size += words;
-    return at;
+void JsonDocumentWriter::Grow(size_t words) {
+    // Not reached by the readers, whose text bounds the words; a guard for hand-built ones.
+    const size_t grown = std::max(capacity * 2, size + words);
+    void* moved = std::realloc(static_cast<void*>(block), grown * sizeof(JsonValue));
+    if (moved == nullptr) throw std::bad_alloc();
+    block = static_cast<JsonValue*>(moved);
+    capacity = grown;
 }
-
-void JsonDocumentWriter::Put(uint64_t word) {
-    const size_t at = size;
-    new (Take(1)) JsonValue(word);
-    Completed(at);
-}
-
-void JsonDocumentWriter::Completed(size_t value) {
-    lastValue = value;
-    if (innermost != none && InnermostIsObject()) lastName = pendingName;
-}
-
-bool JsonDocumentWriter::InnermostIsObject() const { return block[innermost].TagOf() == JsonValue::Object; }
 
 void JsonDocumentWriter::Null() { Put(JsonValue::nullWord); }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
     void Close();
 
     bool AnyOpen() const { return innermost != none; }
-    bool InnermostIsObject() const;
+    bool InnermostIsObject() const { return block[innermost].TagOf() == JsonValue::Object; }
 
     // After a member's value is complete: the name of that member, and where in its object the
     // same name stands before it (Repeated() == 0 when it does not). Objects of many members are
@@ -72,11 +73,24 @@ private:
     size_t lastValue = 0;
     std::vector<NameIndex> indexes;  // for the open objects that have grown large
 
-    JsonValue* Take(size_t words);
-    void Put(uint64_t word);
+    JsonValue* Take(size_t words) {
+        if (capacity - size < words) Grow(words);
+        JsonValue* at = block + size;
+        size += words;
+        return at;
+    }
+    void Grow(size_t words);
+    void Put(uint64_t word) {
+        const size_t at = size;
+        new (Take(1)) JsonValue(word);
+        Completed(at);
+    }
+    void Completed(size_t value) {
+        lastValue = value;
+        if (innermost != none && InnermostIsObject()) lastName = pendingName;
+    }
     void WriteText(std::string_view text, bool digits);
     void Open(uint64_t tag);
-    void Completed(size_t value);
     std::string_view NameAt(size_t at) const;
     void Insert(NameIndex& index, size_t name);
     size_t Find(const NameIndex& index, std::string_view name) const;
