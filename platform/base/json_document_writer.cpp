@@ -37,6 +37,7 @@ void JsonDocumentWriter::Null() { Put(JsonValue::nullWord); }
 void JsonDocumentWriter::Boolean(bool value) { Put(JsonValue::MakeBoolean(value).word); }
 
 void JsonDocumentWriter::Integer(std::string_view digits) {
+    if (Skipped()) return;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative) digits.remove_prefix(1);
     const size_t first = digits.find_first_not_of('0');
@@ -55,6 +56,7 @@ void JsonDocumentWriter::Integer(std::string_view digits) {
 }
 
 void JsonDocumentWriter::Real(double value) {
+    if (Skipped()) return;
     const size_t at = size;
     JsonValue* header = Take(2);
     new (header) JsonValue(realAtom << 3 | JsonValue::Atom);
@@ -77,12 +79,14 @@ void JsonDocumentWriter::WriteText(std::string_view text, bool digits) {
 }
 
 void JsonDocumentWriter::String(std::string_view text) {
+    if (Skipped()) return;
     const size_t at = size;
     WriteText(text, false);
     Completed(at);
 }
 
 void JsonDocumentWriter::Copy(const JsonValue& value) {
+    if (Skipped()) return;
     const size_t at = size;
     const auto words = static_cast<size_t>(value.Span());
     std::memcpy(static_cast<void*>(Take(words)), &value, words * sizeof(JsonValue));
@@ -102,14 +106,47 @@ void JsonDocumentWriter::OpenObject() { Open(JsonValue::Object); }
 
 void JsonDocumentWriter::Open(uint64_t tag) {
     const size_t at = size;
-    const size_t nameDistance = innermost != none && InnermostIsObject() ? at - pendingName : 0;
+    const bool inObject = depth > 0 && InnermostIsObject();
+    const size_t nameDistance = inObject ? at - pendingName : 0;
     if (nameDistance > JsonValue::countLimit) throw std::length_error("JSON member name too long");
+    ++depth;
+    if (discarding) {
+        after.push_back(tag == JsonValue::Object);
+        if (tag == JsonValue::Array) {
+            // In an object the array stands as one word, which remembers where its name is;
+            // whatever it holds is gone by the time it closes, so that word is then the last.
+            if (inObject) new (Take(1)) JsonValue(uint64_t{nameDistance} << 3 | JsonValue::Integer);
+            return;
+        }
+    }
     const uint64_t parent = innermost == none ? 0 : innermost + 1;
     new (Take(1)) JsonValue(tag | nameDistance << 3 | parent << JsonValue::spanShift);
     innermost = at;
 }
 
+void JsonDocumentWriter::CloseDiscarded() {
+    const bool object = after.back();
+    after.pop_back();
+    --depth;
+    const bool inObject = depth > 0 && InnermostIsObject();
+    if (!object) {
+        if (inObject) lastName = size - 1 - (block[size - 1].word >> 3);
+        return;
+    }
+    const size_t at = innermost;
+    const size_t nameDistance = (block[at].word >> 3) & JsonValue::countLimit;
+    innermost = static_cast<size_t>((block[at].word >> JsonValue::spanShift) - 1);
+    if (!indexes.empty() && indexes.back().object == at) indexes.pop_back();
+    size = at;  // all it held is released
+    if (inObject) {
+        new (Take(1)) JsonValue(JsonValue::nullWord);
+        lastName = at - nameDistance;
+    }
+}
+
 void JsonDocumentWriter::Close() {
+    if (!after.empty()) return CloseDiscarded();
+    --depth;
     const size_t at = innermost;
     JsonValue& container = block[at];
     const uint64_t tag = container.word & JsonValue::tagMask;
@@ -133,7 +170,7 @@ void JsonDocumentWriter::Close() {
     if (!indexes.empty() && indexes.back().object == at) indexes.pop_back();
     innermost = parent == 0 ? none : static_cast<size_t>(parent - 1);
     lastValue = at;
-    if (innermost != none && InnermostIsObject()) lastName = at - nameDistance;
+    if (depth > 0 && InnermostIsObject()) lastName = at - nameDistance;
 }
 
 std::string_view JsonDocumentWriter::NameAt(size_t at) const {
@@ -216,6 +253,7 @@ void JsonDocumentWriter::KeepLastValue(size_t earlier) {
 }
 
 JsonValue JsonDocumentWriter::Finish() {
+    if (discarding) throw std::logic_error("a discarded JSON document has no value");
     if (size == 1) return JsonValue(block[0].word);
     // Handing back the unwritten end keeps the block where it is.
     void* kept = std::realloc(static_cast<void*>(block), size * sizeof(JsonValue));

@@ -11,6 +11,12 @@
 // hands back the rest. Open containers are chained through their own words, so open depth
 // costs nothing beyond the values themselves. Calling these out of order (a member without a
 // name, closing what is not open) is a programming error.
+//
+// A text that opens more containers than it has bytes left to close them cannot give a
+// document; the reader reads on for the error only. Discard() then keeps no more than that
+// reading needs: the kind of each container opened from then on, one bit for an array, and the
+// open objects with their members' names (a value as one word), each object released when it
+// closes.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +47,14 @@ public:
     void Name(std::string_view name);
     void Close();
 
-    bool AnyOpen() const { return innermost != none; }
-    bool InnermostIsObject() const { return block[innermost].TagOf() == JsonValue::Object; }
+    bool AnyOpen() const { return depth > 0; }
+    bool InnermostIsObject() const {
+        return after.empty() ? block[innermost].TagOf() == JsonValue::Object : after.back();
+    }
+    size_t Depth() const { return depth; }
+
+    void Discard() { discarding = true; }
+    bool Discarding() const { return discarding; }
 
     // After a member's value is complete: the name of that member, and where in its object the
     // same name stands before it (Repeated() == 0 when it does not). Objects of many members are
@@ -67,12 +79,17 @@ private:
     JsonValue* block = nullptr;
     size_t size = 0;
     size_t capacity = 0;
-    size_t innermost = none;  // the innermost open container
+    size_t innermost = none;  // the innermost open container in the block
+    size_t depth = 0;         // of open containers
+    bool discarding = false;
+    std::vector<bool> after;  // while discarding, the containers opened since: objects true
     size_t pendingName = 0;   // of the member whose value comes next, in the innermost object
     size_t lastName = 0;      // of the member whose value was written last, in an object
     size_t lastValue = 0;
     std::vector<NameIndex> indexes;  // for the open objects that have grown large
 
+    // While discarding, an array's values are not kept.
+    bool Skipped() const { return !after.empty() && !after.back(); }
     JsonValue* Take(size_t words) {
         if (capacity - size < words) Grow(words);
         JsonValue* at = block + size;
@@ -81,14 +98,16 @@ private:
     }
     void Grow(size_t words);
     void Put(uint64_t word) {
+        if (Skipped()) return;
         const size_t at = size;
         new (Take(1)) JsonValue(word);
         Completed(at);
     }
     void Completed(size_t value) {
         lastValue = value;
-        if (innermost != none && InnermostIsObject()) lastName = pendingName;
+        if (depth > 0 && InnermostIsObject()) lastName = pendingName;
     }
+    void CloseDiscarded();
     void WriteText(std::string_view text, bool digits);
     void Open(uint64_t tag);
     std::string_view NameAt(size_t at) const;
