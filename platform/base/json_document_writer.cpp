@@ -179,29 +179,44 @@ std::string_view JsonDocumentWriter::NameAt(size_t at) const {
 
 std::string_view JsonDocumentWriter::LastName() const { return NameAt(lastName); }
 
-size_t JsonDocumentWriter::Find(const NameIndex& index, std::string_view name) const {
+// A slot holds a name's position less the object's in its low bits and, above them, the top
+// bits of the name's hash, so that a probe past another name seldom reads that name.
+JsonDocumentWriter::NameIndex::NameIndex(size_t object, size_t reach) : object(object) {
+    while (positionBits < 32 && (uint64_t{1} << positionBits) <= reach) ++positionBits;
+    if ((uint64_t{1} << positionBits) <= reach) throw std::length_error("JSON object too large");
+}
+
+size_t JsonDocumentWriter::Find(const NameIndex& index, std::string_view name, size_t hash) const {
     const size_t mask = index.slots.size() - 1;
-    for (size_t slot = std::hash<std::string_view>()(name) & mask;; slot = (slot + 1) & mask) {
+    const uint32_t tag = index.Tag(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t entry = index.slots[slot];
         if (entry == 0) return 0;
-        if (NameAt(index.object + entry) == name) return index.object + entry;
+        if ((entry & ~index.PositionMask()) == tag) {
+            const size_t at = index.object + (entry & index.PositionMask());
+            if (NameAt(at) == name) return at;
+        }
     }
 }
 
-void JsonDocumentWriter::Insert(NameIndex& index, size_t name) {
-    if (name - index.object > UINT32_MAX) throw std::length_error("JSON object too large");
+void JsonDocumentWriter::Insert(NameIndex& index, size_t name, size_t hash) {
     if ((index.used + 1) * 4 > index.slots.size() * 3) {
-        std::vector<uint32_t> old = std::move(index.slots);
-        index.slots.assign(std::max<size_t>(32, old.size() * 2), 0);
+        // The members before this one, again, in the order they stand: their names are read
+        // one after the other rather than from wherever the old slots point.
+        index.slots.assign(std::max<size_t>(32, index.slots.size() * 2), 0);
         index.used = 0;
-        for (const uint32_t entry : old) {
-            if (entry != 0) Insert(index, index.object + entry);
+        const JsonValue* last = block + name;
+        for (const JsonValue* at = JsonValue::SkipPassed(block + index.object + 1, last); at != last;) {
+            const auto earlier = static_cast<size_t>(at - block);
+            Insert(index, earlier, std::hash<std::string_view>()(NameAt(earlier)));
+            const JsonValue* value = at + at->Span();
+            at = JsonValue::SkipPassed(value + value->Span(), last);
         }
     }
     const size_t mask = index.slots.size() - 1;
-    size_t slot = std::hash<std::string_view>()(NameAt(name)) & mask;
+    size_t slot = hash & mask;
     while (index.slots[slot] != 0) slot = (slot + 1) & mask;
-    index.slots[slot] = static_cast<uint32_t>(name - index.object);
+    index.slots[slot] = index.Tag(hash) | static_cast<uint32_t>(name - index.object);
     ++index.used;
 }
 
@@ -211,8 +226,9 @@ size_t JsonDocumentWriter::Repeated() {
     const std::string_view name = LastName();
     if (!indexes.empty() && indexes.back().object == object) {
         NameIndex& index = indexes.back();
-        const size_t earlier = Find(index, name);
-        if (earlier == 0) Insert(index, lastName);
+        const size_t hash = std::hash<std::string_view>()(name);
+        const size_t earlier = Find(index, name, hash);
+        if (earlier == 0) Insert(index, lastName, hash);
         return earlier;
     }
     const JsonValue* last = block + lastName;
@@ -223,10 +239,12 @@ size_t JsonDocumentWriter::Repeated() {
         at = JsonValue::SkipPassed(value + value->Span(), last);
     }
     if (members + 1 >= indexFrom) {
-        NameIndex index{object, {}, 0};
+        // No member can stand past the block's end.
+        NameIndex index(object, capacity - object);
         const JsonValue* end = block + size;
         for (const JsonValue* at = JsonValue::SkipPassed(block + object + 1, end); at != end;) {
-            Insert(index, static_cast<size_t>(at - block));
+            const auto name = static_cast<size_t>(at - block);
+            Insert(index, name, std::hash<std::string_view>()(NameAt(name)));
             const JsonValue* value = at + at->Span();
             at = JsonValue::SkipPassed(value + value->Span(), end);
         }

@@ -71,8 +71,15 @@ public:
 private:
     static constexpr size_t none = SIZE_MAX;
     struct NameIndex {
+        NameIndex(size_t object, size_t reach);
+        uint32_t PositionMask() const { return static_cast<uint32_t>((uint64_t{1} << positionBits) - 1); }
+        uint32_t Tag(size_t hash) const {
+            return positionBits == 32 ? 0 : static_cast<uint32_t>(hash >> (sizeof(size_t) * 8 - (32 - positionBits))) << positionBits;
+        }
+
         size_t object;
-        std::vector<uint32_t> slots;  // name positions less the object's, 0 for none
+        unsigned positionBits = 1;
+        std::vector<uint32_t> slots;  // 0 for none
         size_t used = 0;
     };
 
@@ -111,6 +118,6 @@ private:
     void WriteText(std::string_view text, bool digits);
     void Open(uint64_t tag);
     std::string_view NameAt(size_t at) const;
-    void Insert(NameIndex& index, size_t name);
-    size_t Find(const NameIndex& index, std::string_view name) const;
+    void Insert(NameIndex& index, size_t name, size_t hash);
+    size_t Find(const NameIndex& index, std::string_view name, size_t hash) const;
 };
