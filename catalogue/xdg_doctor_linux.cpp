@@ -17,6 +17,7 @@
 #include "platform/base/errors.hpp"
 #include "platform/base/ld_so_cache.hpp"
 #include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
@@ -27,13 +28,7 @@ constexpr size_t maxLibraries = 512;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 std::string FolderOfPath(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -145,8 +140,7 @@ void CheckLibrary(const std::string& library, const std::string& negotiate, Libr
 }
 
 // The manifest the loader takes and its library, by loader 1.0.20's rules.
-void CheckManifest(const std::string& manifestPath, LibraryFiles& files, const XdgEnvironment& env,
-                   LoaderVerdict& verdict) {
+void CheckManifest(const std::string& manifestPath, LibraryFiles& files, LoaderVerdict& verdict) {
     std::string bytes;
     try {
         bytes = ReadFileBytes(manifestPath, ManifestSizeLimit);
@@ -193,7 +187,6 @@ void CheckManifest(const std::string& manifestPath, LibraryFiles& files, const X
             return;
         }
     }
-    (void)env;
     CheckLibrary(library, manifest.negotiateFunction, files, verdict);
 }
 
@@ -273,13 +266,25 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
                          "XR_RUNTIME_JSON names no file; the loader does not fall back to the active files.",
                          "Unset XR_RUNTIME_JSON or point it at a runtime's manifest."});
         } else {
-            CheckManifest(*search.runtimeJson, files, env, verdict);
+            CheckManifest(*search.runtimeJson, files, verdict);
         }
     } else {
         CheckSearch(search, arch, verdict, notes);
         if (const ProbedCandidate* legacy = search.Legacy(); legacy && legacy->regularFile && verdict.Loads()) {
             report.activeFile = legacy->candidate.path;
-            CheckManifest(legacy->candidate.path, files, env, verdict);
+            CheckManifest(legacy->candidate.path, files, verdict);
+            // The loader does not look past a file it cannot use; say what it leaves behind.
+            if (!verdict.Loads()) {
+                for (size_t i = *search.legacyChoice + 1; i < search.candidates.size(); ++i) {
+                    const ProbedCandidate& later = search.candidates[i];
+                    if (later.candidate.archName || later.state != CandidateState::Exists) continue;
+                    notes.push_back({"active-no-fall-through", Severity::Info, legacy->candidate.path,
+                                     "The loader stops at this file and never reaches " +
+                                         Quoted(later.candidate.path) + ", which comes later in its search.",
+                                     "Correct or remove this file, or make a runtime active with \"tolvanectl set\"."});
+                    break;
+                }
+            }
         } else if (legacy) {
             report.activeFile = legacy->candidate.path;
         }

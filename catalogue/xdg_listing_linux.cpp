@@ -12,16 +12,11 @@
 #include "platform/base/ld_so_cache.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 std::string MemberText(const std::optional<JsonValue>& document, std::string_view path) {
     if (!document) return {};
