@@ -76,6 +76,13 @@ CommandSpec GuardCommand() {
         {{"--once", ""}, "check and restore once, then end (for login scripts)"},
         {archRefusedOption, "means nothing on Linux, and is refused"},
     };
+    command.exitCodes = {General(ExitCode::Done),
+                         General(ExitCode::SystemFailure),
+                         General(ExitCode::Usage),
+                         General(ExitCode::NoSuchRuntime),
+                         {ExitCode::AccessDenied, "access denied: --system needs root"},
+                         {ExitCode::NotUsable, "uninstalled, or no longer usable"},
+                         {ExitCode::GaveUp, "another program keeps taking it back"}};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const bool once = parsed.Has("--once");
