@@ -9,6 +9,7 @@
 #include <set>
 
 #include "catalogue/library_search.hpp"
+#include "catalogue/loader_judgement.hpp"
 #include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_verdict.hpp"
 #include "catalogue/manifest_text.hpp"
@@ -294,4 +295,23 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
     for (Finding& note : notes) report.findings.push_back(std::move(note));
     SortBySeverity(report.findings);
     return report;
+}
+
+void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env) {
+    LibraryFiles files(env);  // shared, so that a library many runtimes need is read once
+    for (ListedRuntime& entry : listing.runtimes) {
+        LoaderVerdict verdict;
+        if (!FileExists(entry.manifestPath)) {
+            entry.loader = LoaderJudgement{false, "The manifest does not exist.", "manifest missing"};
+            continue;
+        }
+        CheckManifest(entry.manifestPath, files, verdict);
+        LoaderJudgement judgement;
+        judgement.loads = verdict.Loads();
+        if (const Finding* blocking = verdict.FirstBlocking()) {
+            judgement.reason = blocking->message;
+            judgement.shortReason = ShortReason(*blocking);
+        }
+        entry.loader = std::move(judgement);
+    }
 }

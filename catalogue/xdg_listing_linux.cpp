@@ -7,6 +7,7 @@
 #include "catalogue/library_search.hpp"
 #include "catalogue/manifest_text.hpp"
 #include "catalogue/runtime_family.hpp"
+#include "catalogue/xdg_doctor.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/json_reader.hpp"
 #include "platform/base/ld_so_cache.hpp"
@@ -108,5 +109,6 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch) {
         entry.active = !activeReal.empty() && manifest.realPath == activeReal;
         machine.listing.runtimes.push_back(std::move(entry));
     }
+    JudgeForXdgLoader(machine.listing, env);
     return machine;
 }

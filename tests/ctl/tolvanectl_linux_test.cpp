@@ -79,6 +79,8 @@ TEST(TolvanectlLinux, SetSystemWarnsAboutTheUsersFileAndKeepsARegularOne) {
 TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
     Machine machine;
     machine.home.WriteManifest("data1/openxr/1/gone.json", "Gone", "./libgone.so");
+    machine.home.CopyFake("plain", "data1/openxr/1/libplain.so");
+    machine.home.WriteManifest("data1/openxr/1/plain.json", "Plain", "./libplain.so");
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -87,6 +89,7 @@ TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
         {{"list", "--arch", "x86"}, 2, "tolvanectl: --arch means nothing on Linux"},
         {{"set", "charlie"}, 3, "tolvanectl: "},
         {{"set", "gone"}, 5, "--force sets it all the same"},
+        {{"set", "plain"}, 5, "xrNegotiateLoaderRuntimeInterface"},
         {{"doctor"}, 6, ""},
         {{"frobnicate"}, 2, "tolvanectl: "},
     };
@@ -99,6 +102,7 @@ TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
         }
     }
     EXPECT_FALSE(fs::exists(machine.home.PathOf("home/.config/openxr"))) << "no failed set wrote anything";
+    EXPECT_NE(machine.Ctl({"list", "--wide"}).out.find("loader rejects: no negotiation export"), std::string::npos);
     EXPECT_EQ(machine.Ctl({"set", "gone", "--force"}).exitCode, 0);
 }
 
