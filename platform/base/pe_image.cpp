@@ -31,6 +31,8 @@ public:
     std::optional<uint32_t> U16(uint64_t offset) const { return Field(offset, 2); }
     std::optional<uint32_t> U32(uint64_t offset) const { return Field(offset, 4); }
 
+    std::string Text(uint64_t offset, size_t size) const { return std::string(bytes.substr(offset, size)); }
+
     // The text that starts at `offset` and ends before a null byte; nullopt when no null
     // follows within the bytes.
     std::optional<std::string> Terminated(uint64_t offset) const {
@@ -61,6 +63,45 @@ std::optional<uint64_t> FileOffsetOf(uint32_t rva, uint32_t headersSize, const s
         }
     }
     return std::nullopt;
+}
+
+constexpr uint32_t manifestType = 24;       // RT_MANIFEST
+constexpr uint32_t programManifestId = 1;   // CREATEPROCESS_MANIFEST_RESOURCE_ID
+constexpr uint32_t maxManifestSize = 1u << 20;
+constexpr uint32_t highBit = 0x80000000u;
+
+// The resource directory at `directory` (file offset) names its entries by id after those by
+// name; the entry of `id`, as its offset field (subdirectory bit included), or nullopt.
+std::optional<uint32_t> ResourceEntry(const Bytes& bytes, uint64_t directory, std::optional<uint32_t> id) {
+    const std::optional<uint32_t> named = bytes.U16(directory + 12), ids = bytes.U16(directory + 14);
+    if (!named || !ids) return std::nullopt;
+    for (uint32_t i = 0; i < *named + *ids; ++i) {
+        const uint64_t entry = directory + 16 + uint64_t{i} * 8;
+        const std::optional<uint32_t> name = bytes.U32(entry), offset = bytes.U32(entry + 4);
+        if (!name || !offset) return std::nullopt;
+        if (!id || ((*name & highBit) == 0 && *name == *id)) return *offset;
+    }
+    return std::nullopt;
+}
+
+// Three levels, each found by its own rule: type, id, then whichever language comes first.
+std::string ManifestResource(const Bytes& bytes, uint32_t resourceRva, uint32_t headersSize,
+                             const std::vector<Section>& sections) {
+    const std::optional<uint64_t> root = FileOffsetOf(resourceRva, headersSize, sections);
+    if (!root) return "";
+    const std::optional<uint32_t> levels[] = {manifestType, programManifestId, std::nullopt};
+    uint64_t at = *root;
+    for (size_t level = 0; level < 3; ++level) {
+        const std::optional<uint32_t> offset = ResourceEntry(bytes, at, levels[level]);
+        const bool last = level == 2;
+        if (!offset || ((*offset & highBit) != 0) == last) return "";
+        at = *root + (*offset & ~highBit);
+    }
+    const std::optional<uint32_t> dataRva = bytes.U32(at), size = bytes.U32(at + 4);
+    if (!dataRva || !size || *size > maxManifestSize) return "";
+    const std::optional<uint64_t> data = FileOffsetOf(*dataRva, headersSize, sections);
+    if (!data || !bytes.Holds(*data, *size)) return "";
+    return bytes.Text(*data, *size);
 }
 
 PeImage Problem(const char* text) {
@@ -97,6 +138,7 @@ PeImage ReadPeImage(std::string_view data) {
     const uint64_t directories = directoryCountAt + 4;
     if (directoryCountAt + 4 > optional + optionalSize) return Problem("the optional header is cut short");
     const uint32_t headersSize = *bytes.U32(optional + 60);
+    image.subsystem = static_cast<uint16_t>(*bytes.U16(optional + 68));
 
     std::vector<Section> sections;
     const uint64_t sectionTable = optional + optionalSize;
@@ -109,6 +151,11 @@ PeImage ReadPeImage(std::string_view data) {
     // The export directory is data directory 0; an image with fewer directories, or with an
     // empty entry, exports nothing.
     const uint32_t directoryCount = *bytes.U32(directoryCountAt);
+    // The resource directory is data directory 2.
+    if (directoryCount > 2 && directories + 24 <= optional + optionalSize) {
+        if (const uint32_t resourceRva = *bytes.U32(directories + 16); resourceRva != 0)
+            image.manifest = ManifestResource(bytes, resourceRva, headersSize, sections);
+    }
     if (directoryCount == 0 || directories + 8 > optional + optionalSize) return image;
     const uint32_t exportRva = *bytes.U32(directories);
     if (exportRva == 0) return image;

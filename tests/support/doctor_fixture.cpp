@@ -34,14 +34,20 @@ std::string DoctorFiles::CopyStub(std::string_view stub, std::string_view relati
     return Write(relative, StubDllBytes(stub));
 }
 
-std::string StubDllBytes(std::string_view stub) {
+std::string TestProgramPath(std::string_view fileName) {
 #ifdef _WIN32
     const std::string folder = std::string("Z:") + TEST_DLL_DIR;  // Wine's drive for the Unix root
 #else
     const std::string folder = TEST_DLL_DIR;
 #endif
-    std::ifstream in(folder + "/stub_" + std::string(stub) + ".dll", std::ios::binary);
+    return folder + "/" + std::string(fileName);
+}
+
+std::string TestProgramBytes(std::string_view fileName) {
+    std::ifstream in(TestProgramPath(fileName), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw std::runtime_error("no test DLL stub_" + std::string(stub) + ".dll");
+    if (bytes.empty()) throw std::runtime_error("no test file " + std::string(fileName));
     return bytes;
 }
+
+std::string StubDllBytes(std::string_view stub) { return TestProgramBytes("stub_" + std::string(stub) + ".dll"); }
