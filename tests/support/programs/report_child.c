@@ -2,8 +2,8 @@
  * standard output, one line per argument ("arg <hex of its UTF-8>"), per environment variable
  * ("env <hex>"), its working folder ("cwd <hex>") and whether it has a console ("console yes"
  * or "console no"). REPORT_CHILD_EXIT=<n> makes it end with exit code n; with
- * REPORT_CHILD_WAITS set it then writes "waiting", waits up to 20 s for Ctrl+C, writes
- * "ctrl-c" when one came and ends with 130. Built for x64 and x86, console and window
+ * REPORT_CHILD_WAITS=<ms> it then writes "waiting", waits that long for Ctrl+C, and writes
+ * "ctrl-c" and ends with 130 when one came, or ends with 1. Built for x64 and x86, console and window
  * subsystems, with and without a manifest; the x86 builds are only ever read, never run. */
 
 #include <windows.h>
@@ -61,7 +61,7 @@ int wmain(int argc, wchar_t** argv) {
         ctrlC = CreateEventW(NULL, TRUE, FALSE, NULL);
         SetConsoleCtrlHandler(OnCtrl, TRUE);
         Write("waiting\n");
-        if (WaitForSingleObject(ctrlC, 20000) == WAIT_OBJECT_0) {
+        if (WaitForSingleObject(ctrlC, (DWORD)_wtoi(value)) == WAIT_OBJECT_0) {
             Write("ctrl-c\n");
             return 130;
         }

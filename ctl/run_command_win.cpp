@@ -1,0 +1,100 @@
+#include "ctl/run_command_win.hpp"
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "catalogue/explicit_layers.hpp"
+#include "catalogue/launch_environment.hpp"
+#include "ctl/command_failure.hpp"
+#include "ctl/layer_choice.hpp"
+#include "ctl/registry_reading_win.hpp"
+#include "ctl/run_plan.hpp"
+#include "ctl/runtime_choice.hpp"
+#include "platform/base/app_manifest.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/base/windows_command_line.hpp"
+#include "platform/os/environment_win.hpp"
+#include "platform/os/integrity_level_win.hpp"
+#include "platform/os/mapped_file_win.hpp"
+#include "platform/os/process_start_win.hpp"
+#include "platform/os/standard_text_win.hpp"
+
+namespace {
+
+constexpr OptionRule layerOption{"--layer", "<name>", true};
+constexpr OptionRule runArchOption{"--arch", "x64|x86"};
+constexpr char layerSeparator = ';';
+
+PeImage ReadProgram(const std::string& path) {
+    try {
+        const MappedFile file(path);
+        return ReadPeImage(file.Bytes());
+    } catch (const EFileOpenError&) {
+        // The system may still start what it cannot let us read; it says so itself if not.
+        PeImage unknown;
+        unknown.problem = "unreadable";
+        return unknown;
+    }
+}
+
+ExitCode Run(const ParsedOptions& parsed) {
+    if (parsed.dashesAt != std::optional<size_t>(1) || parsed.operands.size() < 2)
+        throw EUsageError("run needs <runtime>, then '--' and the program: run <runtime> -- <program> [<arguments>...]");
+    const std::vector<std::string> command(parsed.operands.begin() + 1, parsed.operands.end());
+    const std::string& program = command.front();
+    const std::string commandLine = WindowsCommandLine(command);
+    const std::optional<std::string> path = FindProgram(program);
+    if (!path) throw Exception("cannot find the program \"" + program + "\"");
+
+    const PeImage image = ReadProgram(*path);
+    const RegistryView view = ProgramView(image, parsed.Value(runArchOption.name));
+    const std::vector<RuntimeListing> listings = ReadListings({view});
+    const ListedRuntime& entry = ChooseRuntime(listings.front(), parsed.operands.front());
+    RequireUsable(entry, view, parsed.Has("--force"));
+
+    const bool elevated = RunsAboveMediumIntegrity();
+    const std::vector<std::string> layers = parsed.Values(layerOption.name);
+    if (!layers.empty()) RequireExplicitLayers(layers, FindExplicitLayers(view, elevated), view);
+
+    for (const EnvironmentSetting& setting :
+         LaunchEnvironment(ExpandEnvironmentText(entry.manifestPath), layers,
+                           EnvironmentVariable(std::string(enableApiLayersVariable)), layerSeparator))
+        SetProcessVariable(setting.name, setting.value);
+
+    const std::string warnings = RunWarnings(program, elevated, RequestedExecutionLevel(image.manifest));
+    if (!warnings.empty()) StandardText::Error().Write(warnings);
+    // A console made for this process alone (a shortcut, a game launcher) would stand empty
+    // while a windowed program runs; a program that uses the console keeps it.
+    const ConsoleUse console = HasWindow(image) && OwnsConsoleAlone() ? ConsoleUse::Release : ConsoleUse::Share;
+    return static_cast<ExitCode>(RunProgram(*path, commandLine, console));
+}
+
+}  // namespace
+
+CommandSpec RunCommand() {
+    CommandSpec command;
+    command.name = "run";
+    command.operand = "<runtime> -- <program> [<arguments>...]";
+    command.minOperands = 2;
+    command.maxOperands = SIZE_MAX;
+    command.summary = "start one program with a runtime and layers of its own";
+    command.description =
+        "Starts the program with XR_RUNTIME_JSON naming the runtime's manifest and each\n"
+        "--layer added to XR_ENABLE_API_LAYERS; the machine's active runtime stays as it\n"
+        "is, and nothing is written. <runtime> is taken as set takes it, in the view of\n"
+        "the program's machine (x86 for a 32-bit program). The arguments, environment,\n"
+        "folder and console pass on unchanged; run waits and ends with the program's\n"
+        "exit code. Elevated programs ignore XR_RUNTIME_JSON: run warns, and starts them.\n"
+        "Options go before '--'; everything after it is the program's.\n"
+        "\n"
+        "Steam launch options:  tolvanectl run \"Virtual Desktop\" -- %command%\n"
+        "A shortcut's target:   tolvanectl.exe run Oculus -- \"C:\\Games\\Game.exe\" -vr";
+    command.options = {
+        {layerOption, "an explicit API layer to enable, by its name; may be given again"},
+        {runArchOption, "the registry view to take <runtime> from, not the program's"},
+        {{"--force", ""}, "start it even when the runtime's manifest or library is missing"},
+    };
+    command.run = [](const ParsedOptions& parsed, TextSink&) { return Run(parsed); };
+    return command;
+}
