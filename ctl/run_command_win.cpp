@@ -80,20 +80,15 @@ CommandSpec RunCommand() {
     command.maxOperands = SIZE_MAX;
     command.summary = "start one program with a runtime and layers of its own";
     command.description =
-        "Starts the program with XR_RUNTIME_JSON naming the runtime's manifest and each\n"
-        "--layer added to XR_ENABLE_API_LAYERS; the machine's active runtime stays as it\n"
-        "is, and nothing is written. <runtime> is taken as set takes it, in the view of\n"
-        "the program's machine (x86 for a 32-bit program). The arguments, environment,\n"
-        "folder and console pass on unchanged; run waits and ends with the program's\n"
-        "exit code. Elevated programs ignore XR_RUNTIME_JSON: run warns, and starts them.\n"
-        "Options go before '--'; everything after it is the program's.\n"
-        "\n"
-        "Steam launch options:  tolvanectl run \"Virtual Desktop\" -- %command%\n"
-        "A shortcut's target:   tolvanectl.exe run Oculus -- \"C:\\Games\\Game.exe\" -vr";
+        "Starts the program with XR_RUNTIME_JSON naming the runtime (found as set finds\n"
+        "it, in the view of the program's machine) and --layer in XR_ENABLE_API_LAYERS;\n"
+        "nothing is written, all else passes unchanged, and run ends with its exit code.\n"
+        "Steam:     tolvanectl run \"Virtual Desktop\" -- %command%\n"
+        "Shortcut:  tolvanectl.exe run Oculus -- \"C:\\Games\\Game.exe\" -vr";
     command.options = {
-        {layerOption, "an explicit API layer to enable, by its name; may be given again"},
+        {layerOption, "an explicit API layer to enable by its name; may be repeated"},
         {runArchOption, "the registry view to take <runtime> from, not the program's"},
-        {{"--force", ""}, "start it even when the runtime's manifest or library is missing"},
+        {{"--force", ""}, "start it even when the runtime is not usable"},
     };
     command.run = [](const ParsedOptions& parsed, TextSink&) { return Run(parsed); };
     return command;

@@ -268,6 +268,24 @@ TEST_F(RunTest, LayersMustBeExplicitLayersTheLoaderFinds) {
                   std::string::npos)
             << no.error;
     }
+
+    // The loader's loop stops at data larger than the value before it (Khronos issue #335): a
+    // string that the registry enumerates first hides every layer after it.
+    const std::wstring blocker = Widen(dir.PathOf("0-not-a-layer.json"));
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"Software\\Khronos\\OpenXR\\1\\ApiLayers\\Explicit", blocker.c_str(),
+                              REG_SZ, L"text", 10),
+              ERROR_SUCCESS);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Khronos\\OpenXR\\1\\ApiLayers\\Explicit", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    wchar_t first[1024];
+    DWORD firstSize = 1024;
+    const LONG enumerated = RegEnumValueW(key, 0, first, &firstSize, nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    if (enumerated != ERROR_SUCCESS || first != blocker) GTEST_SKIP() << "the registry does not enumerate the string first";
+    const ChildResult hidden = Ctl("run bravo --layer XR_APILAYER_fps", {consoleProgram});
+    EXPECT_EQ(hidden.exitCode, 3u);
+    EXPECT_NE(hidden.error.find("is called \"XR_APILAYER_fps\"; none is installed"), std::string::npos) << hidden.error;
 }
 
 // The test shares a console of its own with tolvanectl and the program, then presses Ctrl+C
