@@ -13,3 +13,9 @@ struct LoaderContext {
     std::string windowsFolder;                     // "C:\\windows"
     std::vector<std::string> librarySearchFolders;  // after the application's own folder, in order
 };
+
+// What the loader of `view` works with on this machine: this process's PATH stands in for an
+// application's. `windowsFolder` is WindowsFolder(), read once by a caller that reads several
+// views.
+LoaderContext ReadLoaderContext(RegistryView view, const std::string& windowsFolder);
+LoaderContext ReadLoaderContext(RegistryView view);
