@@ -24,7 +24,7 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {ExitCode::Done, "done"},
     {ExitCode::SystemFailure, "system failure (registry or file error)"},
     {ExitCode::Usage, "usage error"},
-    {ExitCode::NoSuchRuntime, "no such runtime (or layer), or more than one"},
+    {ExitCode::NoSuchRuntime, "no such runtime, or more than one"},
     {ExitCode::AccessDenied, "access denied: run from an elevated prompt"},
     {ExitCode::NotUsable, "runtime not usable or the loader rejects it, and no --force"},
     {ExitCode::FoundError, "doctor: a finding is an error"},

@@ -90,6 +90,13 @@ CommandSpec RunCommand() {
         {runArchOption, "the registry view to take <runtime> from, not the program's"},
         {{"--force", ""}, "start it even when the runtime is not usable"},
     };
+    // Once the program has started, its own exit code is run's, whatever it means.
+    command.exitCodes = {{ExitCode::Done, "the program ended with 0"},
+                         {ExitCode::SystemFailure, "system failure, or the program cannot be found or started"},
+                         General(ExitCode::Usage),
+                         {ExitCode::NoSuchRuntime, "no such runtime or layer, or more than one"},
+                         General(ExitCode::AccessDenied),
+                         General(ExitCode::NotUsable)};
     command.run = [](const ParsedOptions& parsed, TextSink&) { return Run(parsed); };
     return command;
 }

@@ -79,12 +79,12 @@ std::map<std::string, std::string> OwnEnvironment() {
 class RunTest : public testing::Test {
 protected:
     void SetUp() override {
-        alpha64 = WriteRuntime(dir, "x64/alpha/alpha", "Alpha");
-        bravo64 = WriteRuntime(dir, "x64 runtimes/bravo/bravo", "Bravo");
+        alpha64 = WriteLoadableRuntime(dir, "x64/alpha/alpha", "Alpha");
+        bravo64 = WriteLoadableRuntime(dir, "x64 runtimes/bravo/bravo", "Bravo");
         gone64 = dir.PathOf("x64/gone/gone.json");
         for (const std::string& path : {alpha64, bravo64, gone64}) keys64.Register(path);
         keys64.SetActive(alpha64);
-        delta32 = WriteRuntime(dir, "x86/delta/delta", "Delta");
+        delta32 = WriteLoadableRuntime(dir, "x86/delta/delta", "Delta", "negotiate_x86");
         keys32.Register(delta32);
         keys32.SetActive(delta32);
     }
@@ -205,6 +205,7 @@ TEST_F(RunTest, TheProgramsMachineChoosesTheView) {
 }
 
 TEST_F(RunTest, RefusesBeforeStartingAnything) {
+    keys64.Register(WriteRuntime(dir, "x64/bare/bare", "Reject"));  // a bare library name the loader does not find
     const struct {
         std::string arguments;
         std::vector<std::string> program;
@@ -213,6 +214,7 @@ TEST_F(RunTest, RefusesBeforeStartingAnything) {
     } cases[] = {
         {"run pico", {consoleProgram}, 3, "tolvanectl: no runtime in the x64 view is called \"pico\""},
         {"run \"" + gone64 + "\"", {consoleProgram}, 5, "is not usable"},
+        {"run reject", {consoleProgram}, 5, "\"Reject\" in the x64 view is not usable: the OpenXR loader would not load it"},
         {"run bravo", {}, 2, "run needs <runtime>"},
         {"run bravo " + consoleProgram, {}, 2, "run needs <runtime>, then '--'"},
         {"run", {}, 2, "run needs <runtime>"},
