@@ -10,7 +10,7 @@ bool IsString(const JsonValue* value) { return value != nullptr && value->Kind()
 }  // namespace
 
 std::optional<std::string> ExplicitLayerName(std::string_view manifestBytes) {
-    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(manifestBytes));
+    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(std::string(manifestBytes)));
     if (!reading.accepted || reading.document.Kind() != JsonKind::Object) return std::nullopt;
     const JsonValue* version = reading.document.Find("file_format_version");
     if (!IsString(version) || !IsSupportedFormatVersion(version->StringValue())) return std::nullopt;
@@ -19,5 +19,5 @@ std::optional<std::string> ExplicitLayerName(std::string_view manifestBytes) {
     for (const char* member : {"name", "library_path", "api_version", "implementation_version"}) {
         if (!IsString(layer->Find(member))) return std::nullopt;
     }
-    return layer->Find("name")->StringValue();
+    return std::string(layer->Find("name")->StringValue());
 }
