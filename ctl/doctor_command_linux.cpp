@@ -26,7 +26,7 @@ CommandSpec DoctorCommand() {
         RefuseArch(parsed);
         const XdgDoctorReport xdg = DiagnoseXdg(ReadXdgEnvironment(), LoaderArchName());
         DoctorReport report;
-        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, xdg.findings});
+        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, xdg.findings, xdg.activeFile});
         out.Write(parsed.Has("--json") ? DoctorJson(report) : DoctorText(report, OutputWidth(parsed, out)));
         return report.HasError() ? ExitCode::FoundError : ExitCode::Done;
     };

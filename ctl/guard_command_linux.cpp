@@ -46,9 +46,14 @@ bool Holds(const Guarded& guarded) {
 
 // The target must still be installed and usable; raises ECommandFailure NotUsable when not.
 std::vector<std::string> CheckInstalled(const Guarded& guarded) {
-    const XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), guarded.arch);
-    const GuardVerdict verdict = CheckView(machine.listing, guarded.target);
-    if (verdict.finding == GuardFinding::Gone) throw ECommandFailure(ExitCode::NotUsable, verdict.reason);
+    XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), guarded.arch);
+    GuardVerdict verdict = CheckView(machine.listing, guarded.target);
+    if (verdict.finding == GuardFinding::Gone) {
+        // An uninstaller removes file after file: read once more, for the state it leaves.
+        machine = ListXdgRuntimes(ReadXdgEnvironment(), guarded.arch);
+        verdict = CheckView(machine.listing, guarded.target);
+        if (verdict.finding == GuardFinding::Gone) throw ECommandFailure(ExitCode::NotUsable, verdict.reason);
+    }
     std::vector<std::string> known;
     for (const InstalledManifest& manifest : machine.installed) known.push_back(manifest.path);
     return known;

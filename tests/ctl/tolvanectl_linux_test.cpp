@@ -119,6 +119,9 @@ TEST(TolvanectlLinux, DoctorNamesTheDanglingLinkAndWhatWins) {
     EXPECT_EQ(machine.home.RunLister().SystemName(), "Fake Alpha");
     const ProgramRun json = machine.Ctl({"doctor", "--json"});
     EXPECT_NE(json.out.find("\"activeRuntimeLoads\": true"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"activeFile\": \"" + machine.home.PathOf("config1/openxr/1/active_runtime.json") + "\""),
+              std::string::npos)
+        << json.out;
 }
 
 // As another user than root, for the rights that root has everywhere: through setpriv, as nobody.
