@@ -122,7 +122,8 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
     const LibraryPathKind kind = KindOfLibraryPath(libraryPath);
     if (kind == LibraryPathKind::Bare) {
         const std::string name = BareLibraryFileName(libraryPath);
-        for (const std::string& folder : context.librarySearchFolders) {
+        const std::vector<std::string> folders = context.LibrarySearchFolders();
+        for (const std::string& folder : folders) {
             const std::string candidate = PathForView(folder + "\\" + name, context.view, context.windowsFolder);
             if (!FileExists(candidate)) continue;
             verdict.Add({"library-on-search-path", Severity::Info, libraryPath,
@@ -135,7 +136,7 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
         verdict.Add({"library-not-found", Severity::Error, libraryPath,
                      "The library path has no folder, so the loader leaves it to the DLL search path (the "
                      "application's folder, the system folders, PATH), not the manifest's folder; it is in none of "
-                     "the " + std::to_string(context.librarySearchFolders.size()) + " folders searched here.",
+                     "the " + std::to_string(folders.size()) + " folders searched here.",
                      "Write \"library_path\" relative to the manifest (\".\\\\" + name + "\") or as a full path."});
         return "";
     }
@@ -195,7 +196,7 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
                      "Write each instance extension as an object: {\"name\": \"...\", \"extension_version\": 1}."});
         return verdict;
     }
-    CheckRuntimeLibrary(library, context.view, manifest.negotiateFunction, verdict);
+    CheckRuntimeLibrary(library, context, manifest.negotiateFunction, verdict);
     // Findings name the library as list shows it, not as the loader spells the file it opens.
     if (KindOfLibraryPath(manifest.libraryPath) != LibraryPathKind::Bare)
         verdict.RenameSubject(library, ShownLibraryPath(manifestPath, manifest.libraryPath));
