@@ -28,6 +28,10 @@ constexpr Brief briefs[] = {
     {"library-not-ascii", "library path outside ASCII"},
     {"library-not-pe", "library is no DLL"},
     {"library-no-negotiate-export", "no negotiation export"},
+    {"dependency-missing", "a DLL it imports is missing"},
+    {"dependency-wrong-machine", "a DLL it imports is for another machine"},
+    {"dependency-damaged", "a DLL it imports is damaged"},
+    {"dependency-split-search", "a DLL it imports is missing"},
 };
 
 // "The library is built for x86, but ..." names the machine the library is for.
