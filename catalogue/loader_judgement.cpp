@@ -30,6 +30,10 @@ constexpr Brief briefs[] = {
     {"library-no-negotiate-export", "no negotiation export"},
     {"library-not-elf", "library is no ELF object"},
     {"library-needs-missing", "a library it needs is missing"},
+    {"dependency-missing", "a DLL it imports is missing"},
+    {"dependency-wrong-machine", "a DLL it imports is for another machine"},
+    {"dependency-damaged", "a DLL it imports is damaged"},
+    {"dependency-split-search", "a DLL it imports is missing"},
 };
 
 // "The library is built for x86, but ..." names the machine the library is for.
