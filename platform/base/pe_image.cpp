@@ -38,6 +38,8 @@ PeImage ReadPeImage(std::string_view data) {
 
     const std::optional<uint64_t> exportAt = layout.FileOffsetOf(exportRva);
     if (!exportAt || !bytes.Holds(*exportAt, exportDirectorySize)) return Problem("the export table lies outside the file");
+    image.ordinalBase = *bytes.U32(*exportAt + 16);
+    image.ordinalCount = *bytes.U32(*exportAt + 20);
     const uint32_t nameCount = *bytes.U32(*exportAt + 24);
     const uint32_t namesRva = *bytes.U32(*exportAt + 32);
     if (nameCount == 0) return image;

@@ -43,6 +43,7 @@ struct PeLayout {
     std::string problem;  // why the bytes are no PE image; empty when they are one
     uint16_t machine = 0;
     bool isDll = false;
+    bool plus = false;  // PE32+, the 64-bit format: addresses in the tables are 8 bytes wide
     uint64_t imageBase = 0;
     uint32_t headersSize = 0;
     std::vector<PeSection> sections;
