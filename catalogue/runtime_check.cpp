@@ -19,6 +19,11 @@ constexpr size_t maxPathUnits = 259;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string WithoutPeriod(std::string text) {
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
 const char* const reinstall = "Reinstall the runtime, or ask its vendor for a manifest the OpenXR loader reads.";
 
 // The manifest path itself: false when the loader cannot get past it.
@@ -77,12 +82,62 @@ bool CheckManifestPath(const std::string& path, const LoaderContext& context, Lo
     return true;
 }
 
-void AddRejection(const LoaderManifest& manifest, const std::string& path, LoaderVerdict& verdict) {
+// Where the loader finds the library (the file it opens), or nothing (with the finding that says why).
+std::string LocateLibrary(const std::string& manifestPath, const std::string& libraryPath,
+                          const LoaderContext& context, LoaderVerdict& verdict) {
+    const LibraryPathKind kind = KindOfLibraryPath(libraryPath);
+    if (kind == LibraryPathKind::Bare) {
+        const std::string name = BareLibraryFileName(libraryPath);
+        const std::vector<std::string> folders = context.LibrarySearchFolders();
+        for (const std::string& folder : folders) {
+            const std::string candidate = PathForView(folder + "\\" + name, context.view, context.windowsFolder);
+            if (!FileExists(candidate)) continue;
+            verdict.Add({"library-on-search-path", Severity::Info, libraryPath,
+                         "The library path has no folder; the loader leaves it to the DLL search path, which finds " +
+                             Quoted(candidate) + ".",
+                         "A library of the same name in an application's own folder would be taken first; a path "
+                         "relative to the manifest (\".\\\\" + name + "\") avoids that."});
+            return candidate;
+        }
+        verdict.Add({"library-not-found", Severity::Error, libraryPath,
+                     "The library path has no folder, so the loader leaves it to the DLL search path (the "
+                     "application's folder, the system folders, PATH), not the manifest's folder; it is in none of "
+                     "the " + std::to_string(folders.size()) + " folders searched here.",
+                     "Write \"library_path\" relative to the manifest (\".\\\\" + name + "\") or as a full path."});
+        return "";
+    }
+
+    const std::string path =
+        kind == LibraryPathKind::Absolute ? libraryPath : LibraryBesideManifest(manifestPath, libraryPath);
+    const std::string shown = ShownLibraryPath(manifestPath, libraryPath);
+    const std::string file = PathForView(path, context.view, context.windowsFolder);
+    if (!FileExists(file)) {
+        verdict.Add({"library-not-found", Severity::Error, shown,
+                     kind == LibraryPathKind::Absolute
+                         ? "The library the manifest names does not exist."
+                         : "The library does not exist where the loader looks for it, relative to the manifest's folder.",
+                     "Reinstall the runtime, or correct \"library_path\" in its manifest."});
+        return "";
+    }
+    // A relative path in a manifest folder outside ASCII has the manifest path's own finding.
+    if (!IsAscii(path) && (kind == LibraryPathKind::Absolute || IsAscii(manifestPath))) {
+        verdict.Add({"library-not-ascii", Severity::Warning, shown,
+                     "The library's path holds characters outside ASCII; some loader versions, 1.0.20 among them, "
+                     "read it in the ANSI code page and find no file.",
+                     "Install the runtime in a folder whose path is plain ASCII."},
+                    true);
+    }
+    return file;
+}
+
+}  // namespace
+
+void AddManifestRejection(const LoaderManifest& manifest, const std::string& path, LoaderVerdict& verdict) {
     switch (manifest.rejection) {
     case ManifestRejection::None: return;
     case ManifestRejection::Unparsable:
         verdict.Add({"manifest-unreadable", Severity::Error, path,
-                     "The loader's JSON reader (jsoncpp) refuses the manifest: " + manifest.detail + ".",
+                     "The loader's JSON reader (jsoncpp) refuses the manifest: " + WithoutPeriod(manifest.detail) + ".",
                      "Correct the manifest's JSON at that place, or reinstall the runtime."});
         return;
     case ManifestRejection::NotAnObject:
@@ -103,7 +158,7 @@ void AddRejection(const LoaderManifest& manifest, const std::string& path, Loade
     case ManifestRejection::LibraryPathMissing:
         verdict.Add({"manifest-library-path-missing", Severity::Error, path,
                      "The manifest has " + manifest.detail + "; the loader requires the library's path there.",
-                     "Name the runtime's DLL in \"runtime\": {\"library_path\": \"...\"}."});
+                     "Name the runtime's library in \"runtime\": {\"library_path\": \"...\"}."});
         return;
     case ManifestRejection::RuntimeNotAnObject:
         verdict.Add({"manifest-runtime-not-object", Severity::Error, path,
@@ -112,54 +167,6 @@ void AddRejection(const LoaderManifest& manifest, const std::string& path, Loade
         return;
     }
 }
-
-// Where the loader finds the library, or nothing (with the finding that says why).
-std::string LocateLibrary(const std::string& manifestPath, const std::string& libraryPath,
-                          const LoaderContext& context, LoaderVerdict& verdict) {
-    const LibraryPathKind kind = KindOfLibraryPath(libraryPath);
-    if (kind == LibraryPathKind::Bare) {
-        const std::string name = BareLibraryFileName(libraryPath);
-        for (const std::string& folder : context.librarySearchFolders) {
-            const std::string candidate = PathForView(folder + "\\" + name, context.view, context.windowsFolder);
-            if (!FileExists(candidate)) continue;
-            verdict.Add({"library-on-search-path", Severity::Info, libraryPath,
-                         "The library path has no folder; the loader leaves it to the DLL search path, which finds " +
-                             Quoted(candidate) + ".",
-                         "A library of the same name in an application's own folder would be taken first; a path "
-                         "relative to the manifest (\".\\\\" + name + "\") avoids that."});
-            return candidate;
-        }
-        verdict.Add({"library-not-found", Severity::Error, libraryPath,
-                     "The library path has no folder, so the loader leaves it to the DLL search path (the "
-                     "application's folder, the system folders, PATH), not the manifest's folder; it is in none of "
-                     "the " + std::to_string(context.librarySearchFolders.size()) + " folders searched here.",
-                     "Write \"library_path\" relative to the manifest (\".\\\\" + name + "\") or as a full path."});
-        return "";
-    }
-
-    const std::string path =
-        kind == LibraryPathKind::Absolute ? libraryPath : LibraryBesideManifest(manifestPath, libraryPath);
-    const std::string file = PathForView(path, context.view, context.windowsFolder);
-    if (!FileExists(file)) {
-        verdict.Add({"library-not-found", Severity::Error, path,
-                     kind == LibraryPathKind::Absolute
-                         ? "The library the manifest names does not exist."
-                         : "The library does not exist where the loader looks for it, relative to the manifest's folder.",
-                     "Reinstall the runtime, or correct \"library_path\" in its manifest."});
-        return "";
-    }
-    // A relative path in a manifest folder outside ASCII has the manifest path's own finding.
-    if (!IsAscii(path) && (kind == LibraryPathKind::Absolute || IsAscii(manifestPath))) {
-        verdict.Add({"library-not-ascii", Severity::Warning, path,
-                     "The library's path holds characters outside ASCII; some loader versions, 1.0.20 among them, "
-                     "read it in the ANSI code page and find no file.",
-                     "Install the runtime in a folder whose path is plain ASCII."},
-                    true);
-    }
-    return file;
-}
-
-}  // namespace
 
 LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const LoaderContext& context) {
     LoaderVerdict verdict;
@@ -177,7 +184,7 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
     }
     const LoaderManifest manifest = ReadLoaderManifest(std::move(bytes));
     if (manifest.rejection != ManifestRejection::None) {
-        AddRejection(manifest, manifestPath, verdict);
+        AddManifestRejection(manifest, manifestPath, verdict);
         return verdict;
     }
 
@@ -191,6 +198,9 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
                      "Write each instance extension as an object: {\"name\": \"...\", \"extension_version\": 1}."});
         return verdict;
     }
-    CheckRuntimeLibrary(library, context.view, manifest.negotiateFunction, verdict);
+    CheckRuntimeLibrary(library, context, manifest.negotiateFunction, verdict);
+    // Findings name the library as list shows it, not as the loader spells the file it opens.
+    if (KindOfLibraryPath(manifest.libraryPath) != LibraryPathKind::Bare)
+        verdict.RenameSubject(library, ShownLibraryPath(manifestPath, manifest.libraryPath));
     return verdict;
 }

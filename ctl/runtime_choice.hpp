@@ -9,7 +9,7 @@
 // The entry of `listing` that `text` names, by the first rule that finds any entry:
 //   1. only decimal digits: the entry with that index, as list shows it;
 //   2. a manifest path: the entries whose manifest path equals the text, both trimmed and
-//      lower-cased (byte equality, as Tolvane.exe compares the active path);
+//      lower-cased (byte equality, as Tolvane.exe compares the active path), "/" read as "\\";
 //   3. a display name equal to the text, letter case ignored;
 //   4. the display names that contain the text, letter case ignored.
 // A rule that finds several entries is not passed over: the text is ambiguous. Raises
@@ -25,5 +25,5 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
 const ListedRuntime& CounterpartIn(const RuntimeListing& listing, const ListedRuntime& chosen);
 
 // Raises ECommandFailure NotUsable, saying what is wrong and that --force overrides it, unless
-// the entry is usable or `force` is set.
+// the entry is usable and the loader would load it (when it was judged), or `force` is set.
 void RequireUsable(const ListedRuntime& entry, RegistryView view, bool force);
