@@ -10,11 +10,11 @@ void RequireExplicitLayers(const std::vector<std::string>& names, const std::vec
     for (const std::string& name : names) {
         if (std::any_of(found.begin(), found.end(), [&](const ExplicitLayer& layer) { return layer.name == name; }))
             continue;
-        std::string message = "no explicit API layer in the ";
-        message += ArchName(view);
-        message += " view is called \"" + name + "\"";
+        // Linux has no views: one set of folders serves every application.
+        const std::string where = view == RegistryView::Machine ? "" : " in the " + std::string(ArchName(view)) + " view";
+        const std::string message = "no explicit API layer" + where + " is called \"" + name + "\"";
         if (found.empty()) throw ECommandFailure(ExitCode::NoSuchRuntime, message + "; none is installed");
-        std::vector<std::string> details = {std::string("explicit layers in the ") + std::string(ArchName(view)) + " view:"};
+        std::vector<std::string> details = {"explicit layers" + where + ":"};
         for (const ExplicitLayer& layer : found) details.push_back("  " + layer.name + "  " + layer.manifestPath);
         throw ECommandFailure(ExitCode::NoSuchRuntime, message, details);
     }

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
-
 #include "catalogue/explicit_layers.hpp"
 #include "catalogue/launch_environment.hpp"
 #include "ctl/command_failure.hpp"
@@ -22,7 +20,6 @@
 
 namespace {
 
-constexpr OptionRule layerOption{"--layer", "<name>", true};
 constexpr OptionRule runArchOption{"--arch", "x64|x86"};
 constexpr char layerSeparator = ';';
 
@@ -39,9 +36,8 @@ PeImage ReadProgram(const std::string& path) {
 }
 
 ExitCode Run(const ParsedOptions& parsed) {
-    if (parsed.dashesAt != std::optional<size_t>(1) || parsed.operands.size() < 2)
-        throw EUsageError("run needs <runtime>, then '--' and the program: run <runtime> -- <program> [<arguments>...]");
-    const std::vector<std::string> command(parsed.operands.begin() + 1, parsed.operands.end());
+    const RunOperands operands = SplitRunOperands(parsed);
+    const std::vector<std::string>& command = operands.command;
     const std::string& program = command.front();
     const std::string commandLine = WindowsCommandLine(command);
     const std::optional<std::string> path = FindProgram(program);
@@ -50,7 +46,7 @@ ExitCode Run(const ParsedOptions& parsed) {
     const PeImage image = ReadProgram(*path);
     const RegistryView view = ProgramView(image, parsed.Value(runArchOption.name));
     const std::vector<RuntimeListing> listings = ReadListings({view});
-    const ListedRuntime& entry = ChooseRuntime(listings.front(), parsed.operands.front());
+    const ListedRuntime& entry = ChooseRuntime(listings.front(), operands.runtime);
     RequireUsable(entry, view, parsed.Has("--force"));
 
     const bool elevated = RunsAboveMediumIntegrity();
@@ -73,12 +69,7 @@ ExitCode Run(const ParsedOptions& parsed) {
 }  // namespace
 
 CommandSpec RunCommand() {
-    CommandSpec command;
-    command.name = "run";
-    command.operand = "<runtime> -- <program> [<arguments>...]";
-    command.minOperands = 2;
-    command.maxOperands = SIZE_MAX;
-    command.summary = "start one program with a runtime and layers of its own";
+    CommandSpec command = RunCommandRow();
     command.description =
         "Starts the program with XR_RUNTIME_JSON naming the runtime (found as set finds\n"
         "it, in the view of the program's machine) and --layer in XR_ENABLE_API_LAYERS;\n"

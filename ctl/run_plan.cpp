@@ -1,5 +1,7 @@
 #include "ctl/run_plan.hpp"
 
+#include <cstdint>
+
 #include "ctl/program.hpp"
 #include "platform/base/errors.hpp"
 
@@ -8,16 +10,35 @@ namespace {
 constexpr std::string_view consequence =
     ": the OpenXR loader ignores XR_RUNTIME_JSON in elevated programs, so it gets the active runtime, "
     "not the one asked for (its layers still apply)\n";
+constexpr std::string_view secureConsequence =
+    ": the OpenXR loader ignores XR_RUNTIME_JSON in setuid and setgid programs, so it gets the active "
+    "runtime, not the one asked for (its layers still apply)\n";
 
-std::string Warning(std::string_view text) {
+std::string Warning(std::string_view text, std::string_view why = consequence) {
     std::string line(programName);
     line += ": warning: ";
     line += text;
-    line += consequence;
+    line += why;
     return line;
 }
 
 }  // namespace
+
+RunOperands SplitRunOperands(const ParsedOptions& parsed) {
+    if (parsed.dashesAt != std::optional<size_t>(1) || parsed.operands.size() < 2)
+        throw EUsageError("run needs <runtime>, then '--' and the program: run <runtime> -- <program> [<arguments>...]");
+    return {parsed.operands.front(), std::vector<std::string>(parsed.operands.begin() + 1, parsed.operands.end())};
+}
+
+CommandSpec RunCommandRow() {
+    CommandSpec command;
+    command.name = "run";
+    command.operand = "<runtime> -- <program> [<arguments>...]";
+    command.minOperands = 2;
+    command.maxOperands = SIZE_MAX;
+    command.summary = "start one program with a runtime and layers of its own";
+    return command;
+}
 
 RegistryView ProgramView(const PeImage& program, const std::optional<std::string>& arch) {
     if (arch) {
@@ -41,5 +62,15 @@ std::string RunWarnings(std::string_view program, bool elevated, std::string_vie
                          " asks for the highest rights of its user (highestAvailable in its manifest), elevated for "
                          "an administrator");
     }
+    return lines;
+}
+
+std::string SetIdWarnings(std::string_view program, bool selfSetId, std::string_view bit) {
+    std::string lines;
+    const std::string name(program);
+    if (selfSetId)
+        lines += Warning(std::string(programName) + " runs with another user's or group's rights, and " + name + " will too",
+                         secureConsequence);
+    if (!bit.empty()) lines += Warning(name + " is " + std::string(bit), secureConsequence);
     return lines;
 }

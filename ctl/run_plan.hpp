@@ -6,8 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "ctl/arch.hpp"
+#include "ctl/command.hpp"
 #include "platform/base/pe_image.hpp"
+
+inline constexpr OptionRule layerOption{"--layer", "<name>", true};
+
+// What `run` was given: <runtime> before "--", the program and its arguments after it.
+struct RunOperands {
+    std::string runtime;
+    std::vector<std::string> command;  // the program as typed first
+};
+
+// Raises EUsageError unless exactly <runtime> stands before "--" and a program after it.
+RunOperands SplitRunOperands(const ParsedOptions& parsed);
+
+// The table row both systems share: name, operands, summary; each adds its own text and options.
+CommandSpec RunCommandRow();
 
 // The view of the program's OpenXR loader: `arch` when given (x64 or x86; both is a usage
 // error), else x86 for a 32-bit x86 program and x64 for anything else, a file that is no
@@ -22,3 +39,8 @@ bool HasWindow(const PeImage& program);
 // its manifest asks for requireAdministrator or highestAvailable. The loader then ignores
 // XR_RUNTIME_JSON; the program is started all the same, since the layers still count.
 std::string RunWarnings(std::string_view program, bool elevated, std::string_view executionLevel);
+
+// The same on Linux, where secure execution takes the loader's variables away: when this
+// process runs with another effective user or group (`selfSetId`), or the program's file has
+// `bit` ("setuid" or "setgid"; "" for neither).
+std::string SetIdWarnings(std::string_view program, bool selfSetId, std::string_view bit);
