@@ -52,7 +52,7 @@ std::string ShortReason(const Finding& finding) {
     if (finding.id == "library-wrong-machine") return MachineWords(finding.message);
     // A bare name the search path does not hold is the case users meet: say which it is.
     if (finding.id == "library-not-found" && finding.message.rfind("The library path has no folder", 0) == 0)
-        return "bare library name not found";
+        return "bare library name";
     // Its subject is the DLL's name: "VCRUNTIME140.dll missing".
     if (finding.id == "dependency-missing") return finding.subject + " missing";
     for (const Brief& brief : briefs)

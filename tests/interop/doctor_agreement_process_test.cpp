@@ -539,7 +539,7 @@ TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
     ASSERT_TRUE(document);
     std::map<std::string, bool> loaderLoads;
     for (const JsonValue& runtime : document->Find("views")->ArrayElements()[0].Find("runtimes")->ArrayElements())
-        loaderLoads[runtime.Find("manifestPath")->StringValue()] = runtime.Find("loaderLoads")->BooleanValue();
+        loaderLoads[std::string(runtime.Find("manifestPath")->StringValue())] = runtime.Find("loaderLoads")->BooleanValue();
 
     size_t rejected = 0, omitted = 0, hidden = 0;
     for (const ListedRuntime& listed : listing.runtimes) {
