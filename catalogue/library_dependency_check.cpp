@@ -36,6 +36,7 @@ struct Dependency {
     uint16_t machine = 0;  // WrongMachine: that file's
     std::string problem;   // Damaged: why the system cannot load it
     std::vector<std::string> functions;  // FunctionsMissing: those the importer takes and the file lacks
+    const PeImportedFunctions* wanted = nullptr;  // what the importer takes from it, when known
 
     bool Fails() const { return outcome != Outcome::Found && outcome != Outcome::WithoutFile; }
 };
@@ -170,6 +171,7 @@ public:
         Dependency d;
         d.name = name;
         d.importer = importer;
+        d.wanted = wanted;
         const std::string file = BareLibraryFileName(name);
         const std::string lower = LowerCase(file);
         if (lower.rfind("api-ms-win-", 0) == 0 || lower.rfind("ext-ms-", 0) == 0 || IsSideBySide(lower) ||
@@ -351,7 +353,7 @@ Dependency Merged(const Dependency& a, const Dependency& b) {
 // Where the other try finds `d`: in its walk, or where it would have looked had it got there.
 std::string FoundBy(Search& search, const Walk& walk, const Dependency& d, Try attempt) {
     const Dependency* reached = walk.Find(d.name);
-    const Dependency found = reached ? *reached : search.Resolve(d.name, d.importer, attempt);
+    const Dependency found = reached ? *reached : search.Resolve(d.name, d.importer, attempt, d.wanted);
     return found.outcome == Outcome::Found ? found.file : "";
 }
 
@@ -434,7 +436,7 @@ LoaderVerdict CheckLibraryDependencies(const std::string& libraryFile, const Loa
         for (const Dependency& d : retry.required) {
             if (!d.Fails()) continue;
             const Dependency* reached = standard.Find(d.name);
-            const Dependency before = reached ? *reached : search.Resolve(d.name, d.importer, Try::Standard);
+            const Dependency before = reached ? *reached : search.Resolve(d.name, d.importer, Try::Standard, d.wanted);
             if (!before.Fails()) continue;
             both = true;
             if (!retried && LowerCase(d.name) == LowerCase(first->name)) continue;
