@@ -50,11 +50,9 @@ std::vector<std::string> LibrarySearchFolders(RegistryView view, const std::stri
     return folders;
 }
 
-ViewInput ReadView(RegistryView view, const std::string& windows) {
+ViewInput ReadView(RegistryView view) {
     ViewInput input;
-    input.context.view = view;
-    input.context.windowsFolder = windows;
-    input.context.librarySearchFolders = LibrarySearchFolders(view, windows);
+    input.context = ReadLoaderContext(view);
     try {
         input.registration = ReadRegistration(view);
     } catch (const ERegistryException& error) {
@@ -74,10 +72,17 @@ ViewInput ReadView(RegistryView view, const std::string& windows) {
 
 }  // namespace
 
+LoaderContext ReadLoaderContext(RegistryView view) {
+    LoaderContext context;
+    context.view = view;
+    context.windowsFolder = WindowsFolder();
+    context.librarySearchFolders = LibrarySearchFolders(view, context.windowsFolder);
+    return context;
+}
+
 DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
     DoctorInput input;
-    const std::string windows = WindowsFolder();
-    for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
+    for (const RegistryView view : views) input.views.push_back(ReadView(view));
     input.environment.process = EnvironmentVariable(runtimeJsonVariable);
     input.environment.user = StoredVariable(RegistryRoot::CurrentUser, "Environment");
     input.environment.system =

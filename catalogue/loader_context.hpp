@@ -13,3 +13,7 @@ struct LoaderContext {
     std::string windowsFolder;                     // "C:\\windows"
     std::vector<std::string> librarySearchFolders;  // after the application's own folder, in order
 };
+
+// This machine's context for applications of `view`, with this process's PATH standing in for
+// theirs.
+LoaderContext ReadLoaderContext(RegistryView view);
