@@ -1,5 +1,5 @@
 # The two commands of the README. Everything else lives in scripts/.
-.PHONY: run test build fuzz
+.PHONY: run test build fuzz dist
 
 FUZZ_SECONDS ?= 60
 
@@ -16,3 +16,7 @@ fuzz:
 build:
 	@scripts/install-deps
 	@cmake --preset windows >/dev/null && cmake --build --preset windows
+
+# The release archives, SHA256SUMS and the winget manifests, in dist/.
+dist:
+	@scripts/dist
