@@ -30,14 +30,25 @@ std::string Synopsis(const CommandSpec& command) {
         line += ' ';
         line += command.operand;
     }
+    // Options that would reach the 80th column go on lines of their own, under the operand.
+    constexpr size_t usageWidth = 7;  // "usage: ", which the help puts before it
+    const size_t indent = usageWidth + programName.size() + 1 + command.name.size();
+    size_t width = usageWidth + line.size();
     for (const CommandOption& option : command.options) {
-        line += " [";
-        line += option.rule.name;
+        std::string text = " [";
+        text += option.rule.name;
         if (!option.rule.valueName.empty()) {
-            line += ' ';
-            line += option.rule.valueName;
+            text += ' ';
+            text += option.rule.valueName;
         }
-        line += ']';
+        text += ']';
+        if (width + text.size() > 79) {
+            line += '\n';
+            line += std::string(indent, ' ');
+            width = indent;
+        }
+        line += text;
+        width += text.size();
     }
     return line;
 }
@@ -46,8 +57,8 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
     std::string text = "usage: ";
     text += programName;
     text += " <command> [<options>]\n\n"
-            "Lists the OpenXR runtimes registered on this machine and chooses the active\n"
-            "one, for scripts: no dialog, no prompt, JSON when asked.\n\ncommands:\n";
+            "Lists and switches OpenXR runtimes and API layers, for scripts; JSON if asked.\n"
+            "\ncommands:\n";
     std::vector<std::vector<std::string>> rows;
     for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});

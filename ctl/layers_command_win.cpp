@@ -61,22 +61,17 @@ CommandSpec LayersCommand() {
     command.name = "layers";
     command.operand = "[list | enable <layer> | disable <layer>]";
     command.maxOperands = 2;
-    command.summary = "every OpenXR API layer, the chain applications get, switched on or off";
+    command.summary = "the OpenXR API layers and the chain applications get; on, off";
     command.description =
-        "list (the default): every layer registered under ApiLayers, implicit ones first in\n"
-        "the loader's order (HKLM, then HKCU), with its state, and under them the chain of\n"
-        "layers an application that enables none gets, elevated or not, in this console's\n"
-        "environment (XR_ENABLE_API_LAYERS, XR_API_LAYER_PATH), and whether its\n"
-        "xrCreateInstance fails because of them.\n"
-        "enable, disable: write DWORD 0 or 1 for the layer's value, in HKLM (an elevated\n"
-        "prompt) or with --user in HKCU. <layer> is an index as list shows it, a manifest\n"
-        "path, or a layer name: an exact one (letter case ignored) wins, else the one name\n"
-        "that contains the text. A value that is not a DWORD is left alone without --force.";
+        "list (the default): every layer under ApiLayers with its state, then the chain\n"
+        "of layers an application gets, elevated or not, in this console's environment.\n"
+        "enable, disable: DWORD 0 or 1 for the layer's value in HKLM, or HKCU (--user).\n"
+        "<layer>: an index as list shows it, a manifest path, or a layer's name.";
     command.options = {
         {archOption, "x64 (64-bit applications, the default), x86 or both"},
         {{"--json", ""}, "list: one JSON document (schema 1) instead of the table"},
-        {{"--user", ""}, "enable, disable: the layer registered in HKCU (both views share it)"},
-        {{"--force", ""}, "enable, disable: replace a value of another type with a DWORD"},
+        {{"--user", ""}, "enable, disable: in HKCU, one key for both views"},
+        {{"--force", ""}, "enable, disable: replace a value that is no DWORD"},
     };
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::string action = parsed.operands.empty() ? "list" : parsed.operands.front();

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "catalogue/layer_check.hpp"
 #include "catalogue/layer_listing.hpp"
 #include "tests/support/doctor_fixture.hpp"
 #include "tests/support/registry_values.hpp"
@@ -211,6 +212,69 @@ TEST_F(Layers, LibrariesThatDoNotLoad) {
     const LayerListing listing = List({Key(LayerKind::Implicit, LayerHive::LocalMachine, {{x86, DwordValue(0)}})});
     EXPECT_EQ(States(listing), std::vector<std::string>{"library-unloadable"});
     EXPECT_NE(listing.layers[0].error.find("x86"), std::string::npos) << listing.layers[0].error;
+}
+
+// The doctor's findings for each kind of trouble, by id and severity, the subject naming the
+// value or file it is about.
+TEST_F(Layers, DoctorFindings) {
+    const std::string a = Layer("a", "A"), b = Layer("b", "B"), x = Layer("x", "X", "");
+    const std::string noDisable = Layer("nd", "ND", ""), x86 = Layer("w", "W", disable, "layer_x86");
+    const std::string invalid = files.Write("inv/manifest.json", R"({"file_format_version": "1.1.0"})");
+    const LayerKind implicit = LayerKind::Implicit;
+    struct Case {
+        const char* label;
+        std::vector<LayerKeyValues> keys;
+        LayerVariables variables;
+        std::vector<std::string> findings;  // "<severity> <id> <subject>"
+    };
+    LayerVariables missing, present, path;
+    missing.enableApiLayers.user = "X;Gone";
+    present.enableApiLayers.process = "X";
+    path.apiLayerPath.system = "C:\\Layers";
+    const Case cases[] = {
+        {"nothing wrong", {Key(implicit, LayerHive::LocalMachine, {{a, DwordValue(0)}})}, {}, {}},
+        {"a REG_SZ hides the layer after it",
+         {Key(implicit, LayerHive::LocalMachine, {{a, StringValue("on")}, {b, DwordValue(0)}})},
+         {},
+         {"warning layer-value-ends-reading HKLM\\" + std::string(ImplicitLayersKey) + ": " + a}},
+        {"a missing manifest, an invalid one, one without disable_environment, one built for x86",
+         {Key(implicit, LayerHive::LocalMachine,
+              {{files.Path("gone.json"), DwordValue(0)}, {invalid, DwordValue(0)}, {noDisable, DwordValue(0)}, {x86, DwordValue(0)}})},
+         {},
+         {"error layer-chain-fails API layers (x64 view)", "warning layer-manifest-missing " + files.Path("gone.json"),
+          "warning layer-manifest-invalid " + invalid, "warning layer-no-disable-environment " + noDisable,
+          "warning layer-library-unloadable " + x86}},
+        {"only in HKCU, and twice",
+         {Key(implicit, LayerHive::LocalMachine, {{a, DwordValue(0)}}),
+          Key(implicit, LayerHive::CurrentUser, {{b, DwordValue(0)}, {a, DwordValue(0)}})},
+         {},
+         {"warning layer-user-only " + b, "warning layer-registered-twice " + a}},
+        {"XR_ENABLE_API_LAYERS in the user's environment names a layer that is gone",
+         {Key(LayerKind::Explicit, LayerHive::LocalMachine, {{x, DwordValue(0)}})},
+         missing,
+         {"error env-enable-layers-missing XR_ENABLE_API_LAYERS (HKCU\\Environment)"}},
+        {"XR_ENABLE_API_LAYERS naming a present layer, XR_API_LAYER_PATH",
+         {Key(LayerKind::Explicit, LayerHive::LocalMachine, {{x, DwordValue(0)}})},
+         present,
+         {"info env-enable-layers XR_ENABLE_API_LAYERS (this console's environment)"}},
+        {"XR_API_LAYER_PATH in the system's environment", {}, path,
+         {"info env-api-layer-path XR_API_LAYER_PATH (HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> found;
+        for (const Finding& finding : CheckLayers(List(c.keys), c.variables))
+            found.push_back(std::string(SeverityName(finding.severity)) + " " + finding.id + " " + finding.subject);
+        EXPECT_EQ(found, c.findings);
+    }
+    LayerEnvironment off;
+    off.isSet = [](const std::string& name) { return name == "DISABLE_T"; };
+    LayerRegistration registration;
+    registration.keys = {Key(implicit, LayerHive::LocalMachine, {{a, DwordValue(0)}})};
+    const std::vector<Finding> findings = CheckLayers(ListLayers(LayerSourcesOf(registration), context, off), {});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].id, "layer-off-by-environment");
+    EXPECT_NE(findings[0].message.find("DISABLE_T is set"), std::string::npos) << findings[0].message;
 }
 
 TEST(EnabledLayers, SplitAsTheLoaderSplitsThem) {
