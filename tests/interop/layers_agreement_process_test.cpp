@@ -6,7 +6,7 @@
 // loading layer <name>", in chain order) must be the elevated chain, and its xrCreateInstance
 // must fail exactly when that chain says so, with that result. Wine runs every process elevated,
 // so the loader there shows the elevated chain; the standard one is checked from the rules in
-// tests/catalogue.
+// tests/catalogue. The doctor must call the state an error exactly when the loader fails.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,20 @@ Chain ToolChain(std::string& document) {
     return chain;
 }
 
+// Whether `tolvanectl doctor --json` finds that the layers make xrCreateInstance fail, and its
+// exit code.
+bool DoctorSeesAFailingChain(DWORD& exitCode, std::string& document) {
+    const ChildResult run = RunChild(L"\"" + tolvanectlPath + L"\" doctor --arch x64 --json");
+    EXPECT_TRUE(run.finished);
+    exitCode = run.exitCode;
+    document = run.output;
+    const std::optional<JsonValue> json = ReadJson(run.output);
+    if (!json || json->Member("views") == nullptr) return false;
+    for (const JsonValue& finding : json->Member("views")->ArrayElements()[0].Member("findings")->ArrayElements())
+        if (finding.Member("id")->StringValue() == "layer-chain-fails") return true;
+    return false;
+}
+
 struct State {
     const char* label;
     std::function<void(LayerMachine&)> setUp;
@@ -179,6 +193,13 @@ protected:
             const Chain loader = LoaderChain(log);
             EXPECT_EQ(Describe(tool), Describe(loader)) << "tolvanectl:\n" << document << "\nthe loader:\n" << log;
             EXPECT_EQ(Describe(loader), Describe(state.expected)) << log;
+            DWORD doctorExit = 0;
+            std::string diagnosis;
+            const bool failing = DoctorSeesAFailingChain(doctorExit, diagnosis);
+            EXPECT_EQ(failing, !loader.fails.empty()) << diagnosis;
+            if (failing) {
+                EXPECT_EQ(doctorExit, 6u) << diagnosis;
+            }
         }
     }
 
