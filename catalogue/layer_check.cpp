@@ -78,7 +78,7 @@ void CheckLayer(const ListedLayer& layer, std::vector<Finding>& findings) {
         return;
     case LayerState::LibraryMissing:
         findings.push_back({"layer-library-missing", Severity::Warning, subject,
-                            "The layer's library is missing: " + layer.error + ".", remove});
+                            "The loader skips the layer: " + layer.error + ".", remove});
         return;
     case LayerState::LibraryUnloadable:
         findings.push_back({"layer-library-unloadable", Severity::Warning, subject,

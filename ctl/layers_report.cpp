@@ -105,8 +105,14 @@ std::string LayersTable(const std::vector<LayerListing>& listings) {
             }
             text += FormatTable(rows, {"  "});
         }
-        text += ChainText("applications that are not elevated", listing.standard);
-        text += ChainText("elevated applications", listing.elevated);
+        const LayerChain& standard = listing.standard;
+        const LayerChain& elevated = listing.elevated;
+        if (standard.layers == elevated.layers && standard.fails == elevated.fails && standard.reason == elevated.reason) {
+            text += ChainText("every application, elevated or not", standard);
+        } else {
+            text += ChainText("applications that are not elevated", standard);
+            text += ChainText("elevated applications", elevated);
+        }
     }
     return text;
 }
