@@ -35,8 +35,8 @@ void Absent(const LoaderContext& context, const std::string& message, LoaderVerd
     const bool bits32 = context.view == RegistryView::Bits32;
     verdict.Add({"active-absent", bits32 ? Severity::Info : Severity::Error, ActiveRuntimeSubject(context.view),
                  message + ", so " + arch + " OpenXR applications find no runtime.",
-                 bits32 ? "Only 32-bit OpenXR applications need one: make a runtime's 32-bit manifest active with "
-                          "\"tolvanectl set <runtime> --arch x86\"."
+                 bits32 ? "Only 32-bit OpenXR applications need one; a runtime with a 32-bit part registers it "
+                          "when it is installed."
                         : "Make one of the registered runtimes the active one, or reinstall a runtime."},
                 true);
 }

@@ -32,6 +32,10 @@ ViewOutcome DiagnoseView(const ViewInput& input) {
     const ActiveRuntimeVerdict active = CheckActiveRuntime(input.registration.active, input.expandedActive, input.context);
     report.activeRuntimeLoads = active.verdict.Loads();
     report.findings = active.verdict.Findings();
+    // What keeps the active runtime from loading is an error, even a warning's kind of fault (a
+    // path that only newer loaders read); a view with nothing active keeps its own severity.
+    if (const Finding* blocking = active.verdict.FirstBlocking(); blocking && blocking->id != "active-absent")
+        report.findings[static_cast<size_t>(blocking - active.verdict.Findings().data())].severity = Severity::Error;
     for (Finding& finding : CheckRegisteredEntries(input.registration, input.context))
         report.findings.push_back(std::move(finding));
 

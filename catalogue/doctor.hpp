@@ -46,6 +46,7 @@ struct DoctorReport {
     std::vector<ViewReport> views;
     std::vector<Finding> general;  // about both views and the environment, ordered the same way
 
+    // An error finding; the finding that keeps a view's active runtime from loading is one.
     bool HasError() const;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/layer_input.hpp"
+#include "catalogue/loader_context.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/environment_win.hpp"
@@ -31,32 +32,9 @@ std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& 
     }
 }
 
-std::vector<std::string> PathFolders() {
-    std::vector<std::string> folders;
-    const std::string path = EnvironmentVariable("PATH").value_or("");
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find(';', start), path.size());
-        if (end > start) folders.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return folders;
-}
-
-// LoadLibrary's search order after the application's folder: the system folder of the
-// application's kind, the 16-bit system folder, the Windows folder, then PATH. The current
-// folder, which comes before PATH, is each application's own and not known here.
-std::vector<std::string> LibrarySearchFolders(RegistryView view, const std::string& windows) {
-    std::string system = view == RegistryView::Bits32 ? SystemWow64Folder() : SystemFolder();
-    if (system.empty()) system = SystemFolder();
-    std::vector<std::string> folders{system, windows + "\\System", windows};
-    for (std::string& folder : PathFolders()) folders.push_back(std::move(folder));
-    return folders;
-}
-
-ViewInput ReadView(RegistryView view) {
+ViewInput ReadView(RegistryView view, const std::string& windows) {
     ViewInput input;
-    input.context = ReadLoaderContext(view);
+    input.context = ReadLoaderContext(view, windows);
     try {
         input.registration = ReadRegistration(view);
     } catch (const ERegistryException& error) {
@@ -76,17 +54,10 @@ ViewInput ReadView(RegistryView view) {
 
 }  // namespace
 
-LoaderContext ReadLoaderContext(RegistryView view) {
-    LoaderContext context;
-    context.view = view;
-    context.windowsFolder = WindowsFolder();
-    context.librarySearchFolders = LibrarySearchFolders(view, context.windowsFolder);
-    return context;
-}
-
 DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
     DoctorInput input;
-    for (const RegistryView view : views) input.views.push_back(ReadView(view));
+    const std::string windows = WindowsFolder();
+    for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
     input.environment.process = EnvironmentVariable(runtimeJsonVariable);
     input.environment.user = StoredVariable(RegistryRoot::CurrentUser, userEnvironmentKey);
     input.environment.system = StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey);

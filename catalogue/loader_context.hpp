@@ -14,6 +14,8 @@ struct LoaderContext {
     std::vector<std::string> librarySearchFolders;  // after the application's own folder, in order
 };
 
-// This machine's context for applications of `view`, with this process's PATH standing in for
-// theirs.
+// What the loader of `view` works with on this machine: this process's PATH stands in for an
+// application's. `windowsFolder` is WindowsFolder(), read once by a caller that reads several
+// views.
+LoaderContext ReadLoaderContext(RegistryView view, const std::string& windowsFolder);
 LoaderContext ReadLoaderContext(RegistryView view);

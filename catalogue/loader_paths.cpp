@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/path_text.hpp"
 #include "platform/base/text.hpp"
 
 namespace {
@@ -107,4 +108,12 @@ std::string PathForView(std::string_view path, RegistryView view, std::string_vi
     if (Replace(result, windows + "\\Sysnative", windows + "\\System32")) return result;
     Replace(result, windows + "\\System32", windows + "\\SysWOW64");
     return result;
+}
+
+std::string ShownLibraryPath(std::string_view manifestPath, std::string_view libraryPath) {
+    std::string path(libraryPath);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (KindOfLibraryPath(libraryPath) != LibraryPathKind::Relative) return path;
+    if (path.rfind(".\\", 0) == 0) path.erase(0, 2);
+    return FolderOf(manifestPath) + path;
 }

@@ -39,6 +39,11 @@ LibraryPathKind KindOfLibraryPath(std::string_view libraryPath);
 // LibraryBesideManifest("C:\\rt\\m.json", ".\\bin\\rt.dll") == "C:\\rt\\.\\bin\\rt.dll".
 std::string LibraryBesideManifest(std::string_view manifestPath, std::string_view libraryPath);
 
+// A relative or absolute "library_path" in the form list shows it, for people: "/" written as
+// "\\", a relative one after the manifest's folder without its leading ".\\".
+// ShownLibraryPath("C:\\rt\\m.json", "./bin/rt.dll") == "C:\\rt\\bin\\rt.dll".
+std::string ShownLibraryPath(std::string_view manifestPath, std::string_view libraryPath);
+
 // The file a bare library name stands for in a folder: LoadLibrary adds ".dll" to a name
 // without a point. BareLibraryFileName("runtime") == "runtime.dll".
 std::string BareLibraryFileName(std::string_view name);

@@ -29,6 +29,12 @@ public:
         for (size_t i = 0; i < other.findings.size(); ++i) Add(other.findings[i], !other.loads && i == other.firstBlocking);
     }
 
+    // Findings about `from` are about `to`: the same file, named as people see it.
+    void RenameSubject(const std::string& from, const std::string& to) {
+        for (Finding& finding : findings)
+            if (finding.subject == from) finding.subject = to;
+    }
+
     // The first finding that keeps the runtime from loading, for a one-line summary; nullptr
     // while it loads.
     const Finding* FirstBlocking() const { return loads ? nullptr : &findings[firstBlocking]; }

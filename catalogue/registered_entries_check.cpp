@@ -3,6 +3,7 @@
 #include "catalogue/active_runtime_check.hpp"
 #include "catalogue/manifest_reader.hpp"
 #include "catalogue/runtime_check.hpp"
+#include "catalogue/runtime_listing.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
 
@@ -18,16 +19,21 @@ std::string Continued(std::string sentence) {
 }
 
 // The DWORD an installer stores with the entry, when it is one.
-std::optional<uint32_t> DwordData(const RegisteredManifest& entry) {
+std::optional<uint32_t> DwordData(const ListedRuntime& entry) {
     if (!entry.data || entry.data->type != RegistryDwordType || entry.data->data.size() != 4) return std::nullopt;
     const std::vector<uint8_t>& bytes = entry.data->data;
     return static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
 }
 
 // Tolvane's reason for leaving an entry out, in words.
-std::string OmissionReason(const ManifestReading& reading) {
+std::string OmissionReason(const RuntimeListing& listing, const ListedRuntime& entry) {
+    const ManifestReading& reading = entry.reading;
     if (reading.state == ManifestState::LibraryMissing) return "it finds no library at " + Quoted(reading.libraryPath);
-    return "reading the manifest fails with " + Quoted(reading.errorMessage);
+    if (reading.state == ManifestState::Unreadable) return "reading the manifest fails with " + Quoted(reading.errorMessage);
+    if (listing.tolvaneEnd)
+        return "its list ends at " + Quoted(listing.runtimes[*listing.tolvaneEnd].manifestPath) +
+               ", a manifest before it that it cannot read";
+    return "its list ends before the first entry: " + listing.tolvaneError;
 }
 
 // Tolvane's text for the active entry; nothing matches when the value cannot be read as text.
@@ -54,10 +60,13 @@ std::vector<Finding> CheckRegisteredEntries(const OpenXrRegistration& registrati
     }
     const std::string activeLower = ActivePathLowerOrNone(registration.active);
     bool activeRegistered = false;
+    // Tolvane's own reading of the view: which entries it lists, and where its list ends.
+    const RuntimeListing listing = ListRuntimes(registration);
 
-    for (const RegisteredManifest& entry : registration.available.entries) {
+    for (size_t at = 0; at < listing.runtimes.size(); ++at) {
+        const ListedRuntime& entry = listing.runtimes[at];
         // What Tolvane would store as "ActiveRuntime" for this entry.
-        const std::string path = Trim(entry.name);
+        const std::string& path = entry.manifestPath;
         if (path.empty()) continue;
         const bool active = LowerCase(path) == activeLower;
         activeRegistered = activeRegistered || active;
@@ -68,9 +77,18 @@ std::vector<Finding> CheckRegisteredEntries(const OpenXrRegistration& registrati
                                     ", by which it asks tools to leave it out (its setup may be unfinished).",
                                 "Finish the runtime's setup; the OpenXR loader itself never reads this value."});
         }
+        if (listing.tolvaneEnd == at && at + 1 < listing.runtimes.size()) {
+            const size_t after = listing.runtimes.size() - at - 1;
+            findings.push_back({"entry-ends-discovery", Severity::Warning, path,
+                                "Tolvane.exe cannot read this manifest (" + Quoted(entry.reading.errorMessage) +
+                                    ") and stops there: it shows none of the " + std::to_string(after) +
+                                    (after == 1 ? " runtime" : " runtimes") + " registered after it.",
+                                "Correct the manifest or delete this value under AvailableRuntimes; tolvanectl set "
+                                "reaches the runtimes after it by name or path."});
+        }
         // The active entry's troubles are the active runtime's own findings.
         if (active) continue;
-        const ManifestReading reading = ReadRuntimeManifest(path);
+        const ManifestReading& reading = entry.reading;
         if (reading.state == ManifestState::ManifestMissing) {
             findings.push_back({"entry-stale", Severity::Warning, path,
                                 "The registered manifest does not exist; the runtime was probably removed without "
@@ -86,18 +104,20 @@ std::vector<Finding> CheckRegisteredEntries(const OpenXrRegistration& registrati
         }
 
         const LoaderVerdict verdict = CheckRuntimeForLoader(path, context);
-        const bool listed = reading.state == ManifestState::Usable;
-        if (listed && !verdict.Loads()) {
+        const bool listed = entry.tolvaneIndex.has_value();
+        if (entry.Usable() && !verdict.Loads()) {
             const Finding& reason = *verdict.FirstBlocking();
+            const std::string who = listed ? "Tolvane lists " + Quoted(reading.name) + ", but the OpenXR loader"
+                                           : "The OpenXR loader";
             findings.push_back({"entry-loader-rejects", Severity::Warning, path,
-                                "Tolvane lists " + Quoted(reading.name) +
-                                    ", but the OpenXR loader would not load it if it were active: " + Continued(reason.message),
+                                who + " would not load it if it were active: " + Continued(reason.message),
                                 reason.advice});
         } else if (!listed && verdict.Loads()) {
             findings.push_back({"entry-tolvane-omits", Severity::Warning, path,
                                 "The OpenXR loader would load this runtime if it were active, but Tolvane leaves it "
-                                "out: " + OmissionReason(reading) + ".",
-                                "Make it active with \"tolvanectl set <manifest path> --force\"."});
+                                "out: " + OmissionReason(listing, entry) + ".",
+                                "Make it active with: tolvanectl set " + QuotedArgument(path) +
+                                    (context.view == RegistryView::Bits32 ? " --arch x86" : "") + " --force"});
         }
     }
 

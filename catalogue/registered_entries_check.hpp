@@ -11,7 +11,8 @@
 
 // entries-key-unreadable (a warning) when AvailableRuntimes exists but does not open; then per
 // entry, in registry order: entry-hidden (info: non-zero DWORD data), entry-stale (the
-// manifest is missing), entry-library-missing (Tolvane finds no library), entry-loader-rejects
+// manifest is missing), entry-ends-discovery (Tolvane.exe cannot read the manifest and shows
+// nothing after it), entry-library-missing (Tolvane finds no library), entry-loader-rejects
 // (Tolvane lists it, the loader would not load it), entry-tolvane-omits (the reverse); then
 // active-not-registered (info) when "ActiveRuntime" names none of them. Of the active entry only
 // entry-hidden is told: the active runtime's own findings cover the rest.

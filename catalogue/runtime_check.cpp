@@ -17,6 +17,11 @@ constexpr size_t maxPathUnits = 259;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string WithoutPeriod(std::string text) {
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
 const char* const reinstall = "Reinstall the runtime, or ask its vendor for a manifest the OpenXR loader reads.";
 
 // The manifest path itself: false when the loader cannot get past it.
@@ -80,7 +85,7 @@ void AddRejection(const LoaderManifest& manifest, const std::string& path, Loade
     case ManifestRejection::None: return;
     case ManifestRejection::Unparsable:
         verdict.Add({"manifest-unreadable", Severity::Error, path,
-                     "The loader's JSON reader (jsoncpp) refuses the manifest: " + manifest.detail + ".",
+                     "The loader's JSON reader (jsoncpp) refuses the manifest: " + WithoutPeriod(manifest.detail) + ".",
                      "Correct the manifest's JSON at that place, or reinstall the runtime."});
         return;
     case ManifestRejection::NotAnObject:
@@ -111,7 +116,7 @@ void AddRejection(const LoaderManifest& manifest, const std::string& path, Loade
     }
 }
 
-// Where the loader finds the library, or nothing (with the finding that says why).
+// Where the loader finds the library (the file it opens), or nothing (with the finding that says why).
 std::string LocateLibrary(const std::string& manifestPath, const std::string& libraryPath,
                           const LoaderContext& context, LoaderVerdict& verdict) {
     const LibraryPathKind kind = KindOfLibraryPath(libraryPath);
@@ -137,9 +142,10 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
 
     const std::string path =
         kind == LibraryPathKind::Absolute ? libraryPath : LibraryBesideManifest(manifestPath, libraryPath);
+    const std::string shown = ShownLibraryPath(manifestPath, libraryPath);
     const std::string file = PathForView(path, context.view, context.windowsFolder);
     if (!FileExists(file)) {
-        verdict.Add({"library-not-found", Severity::Error, path,
+        verdict.Add({"library-not-found", Severity::Error, shown,
                      kind == LibraryPathKind::Absolute
                          ? "The library the manifest names does not exist."
                          : "The library does not exist where the loader looks for it, relative to the manifest's folder.",
@@ -148,7 +154,7 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
     }
     // A relative path in a manifest folder outside ASCII has the manifest path's own finding.
     if (!IsAscii(path) && (kind == LibraryPathKind::Absolute || IsAscii(manifestPath))) {
-        verdict.Add({"library-not-ascii", Severity::Warning, path,
+        verdict.Add({"library-not-ascii", Severity::Warning, shown,
                      "The library's path holds characters outside ASCII; some loader versions, 1.0.20 among them, "
                      "read it in the ANSI code page and find no file.",
                      "Install the runtime in a folder whose path is plain ASCII."},
@@ -190,5 +196,8 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
         return verdict;
     }
     CheckRuntimeLibrary(library, context.view, manifest.negotiateFunction, verdict);
+    // Findings name the library as list shows it, not as the loader spells the file it opens.
+    if (KindOfLibraryPath(manifest.libraryPath) != LibraryPathKind::Bare)
+        verdict.RenameSubject(library, ShownLibraryPath(manifestPath, manifest.libraryPath));
     return verdict;
 }

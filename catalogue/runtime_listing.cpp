@@ -54,6 +54,7 @@ RuntimeListing ListRuntimes(const OpenXrRegistration& registration) {
         entry.active = activeLower && !entry.manifestPath.empty() && LowerCase(entry.manifestPath) == *activeLower;
         if (tolvaneReads && entry.reading.state == ManifestState::Unreadable) {
             listing.tolvaneError = entry.reading.errorMessage;
+            listing.tolvaneEnd = listing.runtimes.size();
             tolvaneReads = false;
         }
         if (tolvaneReads && entry.Usable()) entry.tolvaneIndex = nextIndex++;

@@ -17,6 +17,14 @@
 #include "catalogue/manifest_reader.hpp"
 #include "catalogue/registration.hpp"
 
+// What the OpenXR loader of the entry's view would do if the entry were made active, by the
+// doctor's own model of it (catalogue/loader_judgement.hpp).
+struct LoaderJudgement {
+    bool loads = false;
+    std::string reason;       // the doctor's one-line message on what stops it; "" when it loads
+    std::string shortReason;  // the same in a few words, for a table: "32-bit library"
+};
+
 struct ListedRuntime {
     std::string registeredName;         // the value name under AvailableRuntimes, as registered
     std::string manifestPath;           // that name trimmed: what is compared, and what is written
@@ -26,11 +34,14 @@ struct ListedRuntime {
     // view (Tolvane.exe itself reads only the 64-bit one); nullopt when they would leave it out.
     std::optional<int32_t> tolvaneIndex;
     bool active = false;  // "ActiveRuntime" names it, compared as Tolvane.exe compares
+    std::optional<LoaderJudgement> loader;  // nullopt until JudgeForLoader has judged it
 
     // The manifest's display name (or the manifest path when it gives none), when the manifest
     // could be read: its state is Usable or LibraryMissing.
     std::optional<std::string> DisplayName() const;
     bool Usable() const { return reading.state == ManifestState::Usable; }
+    // Usable, and the loader would load it (when it was judged).
+    bool Loadable() const { return Usable() && (!loader || loader->loads); }
     // The loader's documentation: installers store a DWORD 0; a runtime that stores another
     // number asks not to be offered.
     bool HidesItself() const;
@@ -45,6 +56,9 @@ struct RuntimeListing {
     // The error Tolvane.exe would report reading this view, which ends its list there: an
     // "ActiveRuntime" of the wrong type, or the first manifest it cannot read. Empty when none.
     std::string tolvaneError;
+    // The entry whose unreadable manifest ends that discovery (an index into runtimes); nullopt
+    // when no manifest ends it.
+    std::optional<size_t> tolvaneEnd;
 };
 
 // Reads every registered entry's manifest and draws the conclusions. Indexes follow Tolvane.exe's

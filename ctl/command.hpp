@@ -25,6 +25,9 @@ struct CommandSpec {
     std::string_view summary;        // one line in the program's --help
     std::string_view description;    // the command's --help: a few lines, "\n" between them
     std::vector<CommandOption> options;
+    // The codes the command can end with, as its --help lists them: General(code) or a meaning
+    // in the command's own words.
+    std::vector<ExitCodeMeaning> exitCodes;
     // Runs the command with what the dispatcher parsed and returns its exit code. A command
     // that fails raises, and the dispatcher reports the error and its code; so that nothing is
     // written then, a command builds its text and writes it with one call once it has

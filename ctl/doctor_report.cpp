@@ -1,8 +1,11 @@
 #include "ctl/doctor_report.hpp"
 
+#include <algorithm>
+
 #include "ctl/arch.hpp"
 #include "ctl/json_forms.hpp"
 #include "platform/base/json_writer.hpp"
+#include "platform/base/text_table.hpp"
 
 namespace {
 
@@ -27,7 +30,7 @@ std::string Counted(size_t count, const char* one, const char* many) {
     return text;
 }
 
-void AppendFindings(std::string& text, const std::vector<Finding>& findings) {
+void AppendFindings(std::string& text, const std::vector<Finding>& findings, size_t width) {
     if (findings.empty()) {
         text += "  no findings\n";
         return;
@@ -35,19 +38,29 @@ void AppendFindings(std::string& text, const std::vector<Finding>& findings) {
     for (const Finding& finding : findings) {
         std::string severity = SeverityName(finding.severity);
         severity.resize(9, ' ');
-        text += "  ";
-        text += severity;
-        text += finding.id;
-        text += "  ";
-        text += finding.subject;
+        std::string head = "  ";
+        head += severity;
+        head += finding.id;
+        head += "  ";
+        text += head;
+        if (width == 0) {
+            text += finding.subject;
+        } else if (const size_t used = DisplayWidth(head); used + 20 < width) {
+            text += ShortenMiddle(finding.subject, width - 1 - used);
+        } else {
+            // Too narrow for the subject beside the id: it goes under it.
+            text.pop_back();
+            text.pop_back();
+            text += '\n';
+            text += findingIndent;
+            text += ShortenMiddle(finding.subject, std::max<size_t>(width - 1, findingIndent.size() + 12) -
+                                                       findingIndent.size());
+        }
         text += '\n';
-        text += findingIndent;
-        text += finding.message;
-        text += '\n';
-        text += findingIndent;
-        text += "advice: ";
-        text += finding.advice;
-        text += '\n';
+        text += WrapText(finding.message, width, findingIndent, findingIndent);
+        std::string advice(findingIndent);
+        advice += "advice: ";
+        text += WrapText(finding.advice, width, advice, findingIndent);
     }
 }
 
@@ -60,9 +73,9 @@ bool NoneActive(const ViewReport& view) {
 std::string Heading(const ViewReport& view) {
     std::string text(ArchName(view.view));
     text += view.view == RegistryView::Bits32 ? " (32-bit applications): " : " (64-bit applications): ";
-    text += view.activeRuntimeLoads ? "the active runtime loads\n"
-            : NoneActive(view)      ? "no runtime is active\n"
-                                    : "the active runtime does not load\n";
+    text += view.activeRuntimeLoads ? "the active runtime loads"
+            : NoneActive(view)      ? "no runtime is active"
+                                    : "the active runtime does not load";
     return text;
 }
 
@@ -90,34 +103,35 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
 
 }  // namespace
 
-std::string DoctorText(const DoctorReport& report) {
+std::string DoctorText(const DoctorReport& report, size_t width) {
     std::string text;
     Counts counts;
     for (const ViewReport& view : report.views) {
         if (!text.empty()) text += '\n';
-        text += Heading(view);
-        AppendFindings(text, view.findings);
+        text += WrapText(Heading(view), width, "", "    ");
+        AppendFindings(text, view.findings, width);
         counts.Add(view.findings);
     }
     if (!report.general.empty()) {
         if (!text.empty()) text += '\n';
         text += "both views and the environment:\n";
-        AppendFindings(text, report.general);
+        AppendFindings(text, report.general, width);
         counts.Add(report.general);
     }
 
     text += '\n';
-    text += Counted(counts.errors, "error", "errors");
-    text += ", ";
-    text += Counted(counts.warnings, "warning", "warnings");
-    text += ", ";
-    text += Counted(counts.notes, "note", "notes");
-    text += ':';
+    std::string summary = Counted(counts.errors, "error", "errors");
+    summary += ", ";
+    summary += Counted(counts.warnings, "warning", "warnings");
+    summary += ", ";
+    summary += Counted(counts.notes, "note", "notes");
+    summary += ':';
     for (size_t i = 0; i < report.views.size(); ++i) {
-        text += i == 0 ? " " : "; ";
-        text += Outcome(report.views[i]);
+        summary += i == 0 ? " " : "; ";
+        summary += Outcome(report.views[i]);
     }
-    text += ".\n";
+    summary += '.';
+    text += WrapText(summary, width, "", "");
     return text;
 }
 

@@ -18,7 +18,9 @@
 //
 // A view without an active runtime says so ("no runtime is active", "x86 applications get
 // none").
-std::string DoctorText(const DoctorReport& report);
+// With a `width` (a console's; 0 for none), messages are wrapped and subjects shortened in
+// the middle so that lines stay shorter.
+std::string DoctorText(const DoctorReport& report, size_t width = 0);
 
 // {"schema": 1, "views": [{"arch", "activeRuntimeLoads", "findings"}], "findings"}: each finding
 // {"id", "severity", "subject", "message", "advice"}; the top-level "findings" are those about

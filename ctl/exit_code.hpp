@@ -26,7 +26,14 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     {ExitCode::Usage, "usage error"},
     {ExitCode::NoSuchRuntime, "no such runtime, or more than one"},
     {ExitCode::AccessDenied, "access denied: run from an elevated prompt"},
-    {ExitCode::NotUsable, "runtime not usable, and no --force"},
+    {ExitCode::NotUsable, "runtime not usable or the loader rejects it, and no --force"},
     {ExitCode::FoundError, "doctor: a finding is an error"},
     {ExitCode::GaveUp, "guard: another program keeps taking it back"},
 };
+
+// The meaning of `code` as the program's --help lists it.
+constexpr ExitCodeMeaning General(ExitCode code) {
+    for (const ExitCodeMeaning& meaning : exitCodeMeanings)
+        if (meaning.code == code) return meaning;
+    return {code, ""};
+}

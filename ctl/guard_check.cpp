@@ -26,8 +26,11 @@ std::string Gone(const GuardTarget& target, const ListedRuntime* entry) {
     case ManifestState::LibraryMissing:
         return name + " in the " + view + " is not usable: its library is missing (" + entry->reading.libraryPath + ")" +
                std::string(stops);
+    case ManifestState::Usable:
+        return name + " in the " + view + " is not usable: " + UnusableReason(*entry) + std::string(stops) +
+               "; --force keeps it all the same";
     default:
-        return name + " in the " + view + " is not usable: " + StateText(*entry) + std::string(stops);
+        return name + " in the " + view + " is not usable: " + UnusableReason(*entry) + std::string(stops);
     }
 }
 
@@ -35,6 +38,6 @@ std::string Gone(const GuardTarget& target, const ListedRuntime* entry) {
 
 GuardVerdict CheckView(const RuntimeListing& listing, const GuardTarget& target) {
     const ListedRuntime* entry = EntryOf(listing, target.manifestPath);
-    if (!entry || !entry->Usable()) return {GuardFinding::Gone, Gone(target, entry)};
+    if (!entry || !entry->Usable() || (!target.force && !entry->Loadable())) return {GuardFinding::Gone, Gone(target, entry)};
     return {entry->active ? GuardFinding::Holds : GuardFinding::TakenBack, ""};
 }

@@ -18,7 +18,8 @@ struct GuardVerdict {
 };
 
 // The listing's entry whose manifest path, lower-cased, equals the target's (the first in
-// registry order) must be there and usable, else Gone. Then Holds when the listing marks it
+// registry order) must be there and usable, and the loader must load it unless the target was
+// chosen with --force, else Gone. Then Holds when the listing marks it
 // active (REG_SZ or REG_EXPAND_SZ, both trimmed and lower-cased, compared byte for byte, as
 // list marks the active entry), else TakenBack.
 // CheckView(x64, {Bits64, "C:\\o.json", "Oculus"}) is TakenBack once another program wrote

@@ -23,7 +23,12 @@ CommandSpec GuardCommand() {
     command.options = {
         {archOption, "x64 (64-bit applications, the default), x86 or both"},
         {{"--once", ""}, "check and restore once, then end (for logon scripts)"},
+        {{"--force", ""}, "keep it even when the OpenXR loader would not load it"},
     };
+    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage), General(ExitCode::NoSuchRuntime),
+                        General(ExitCode::AccessDenied),
+                        {ExitCode::NotUsable, "uninstalled, not usable, or the loader rejects it"},
+                        {ExitCode::GaveUp, "another program keeps taking it back"}};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::vector<RegistryView> views = ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64));
         const std::optional<std::string> runtime =
@@ -31,7 +36,7 @@ CommandSpec GuardCommand() {
         const bool once = parsed.Has("--once");
         if (once && !runtime)
             throw EUsageError("--once needs <runtime>: the runtime active now is kept already; see 'tolvanectl guard --help'");
-        const std::vector<GuardTarget> targets = ChooseGuardTargets(ReadListings(views), runtime);
+        const std::vector<GuardTarget> targets = ChooseGuardTargets(ReadListings(views), runtime, parsed.Has("--force"));
         if (once) {
             GuardViews(targets, GuardMode::Once, nullptr, out);
             return ExitCode::Done;

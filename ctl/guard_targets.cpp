@@ -1,5 +1,6 @@
 #include "ctl/guard_targets.hpp"
 
+#include "catalogue/active_runtime_check.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/command_failure.hpp"
 #include "ctl/runtime_text.hpp"
@@ -8,7 +9,9 @@
 
 namespace {
 
-GuardTarget TargetOf(RegistryView view, const ListedRuntime& entry) { return {view, entry.manifestPath, EntryLabel(entry)}; }
+GuardTarget TargetOf(RegistryView view, const ListedRuntime& entry, bool force) {
+    return {view, entry.manifestPath, EntryLabel(entry), force};
+}
 
 const ListedRuntime& ActiveOne(const RuntimeListing& listing) {
     if (const ListedRuntime* entry = ActiveEntry(listing)) return *entry;
@@ -17,7 +20,7 @@ const ListedRuntime& ActiveOne(const RuntimeListing& listing) {
     message += " view: ";
     const std::optional<std::string> text = ActiveRuntimeText(listing.active);
     if (!listing.active.keyOpened) {
-        message += "no OpenXR runtime is registered there (HKLM\\Software\\Khronos\\OpenXR\\1 is missing)";
+        message += "no OpenXR runtime is registered there (" + OpenXrKeySubject(listing.view) + " is missing)";
     } else if (text && !Trim(*text).empty()) {
         message += "\"ActiveRuntime\" names no registered runtime (" + VisibleText(*text) + ")";
     } else if (listing.active.value && !text) {
@@ -31,13 +34,13 @@ const ListedRuntime& ActiveOne(const RuntimeListing& listing) {
 }  // namespace
 
 std::vector<GuardTarget> ChooseGuardTargets(const std::vector<RuntimeListing>& listings,
-                                            const std::optional<std::string>& runtime) {
+                                            const std::optional<std::string>& runtime, bool force) {
     std::vector<GuardTarget> targets;
     if (runtime) {
         // Resolution only: the guard has its own word for an entry that is not usable.
-        for (const PlannedWrite& write : PlanSet(listings, *runtime, true)) targets.push_back(TargetOf(write.view, *write.entry));
+        for (const PlannedWrite& write : PlanSet(listings, *runtime, true)) targets.push_back(TargetOf(write.view, *write.entry, force));
         return targets;
     }
-    for (const RuntimeListing& listing : listings) targets.push_back(TargetOf(listing.view, ActiveOne(listing)));
+    for (const RuntimeListing& listing : listings) targets.push_back(TargetOf(listing.view, ActiveOne(listing), force));
     return targets;
 }

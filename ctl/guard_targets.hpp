@@ -11,6 +11,7 @@ struct GuardTarget {
     RegistryView view = RegistryView::Bits64;
     std::string manifestPath;  // as registered, trimmed: what is written, as set writes it
     std::string label;         // the display name (the path when the manifest gave none), for people
+    bool force = false;        // --force: kept even when the loader would not load it
 };
 
 // One target per listing. With `runtime`, the entries that `set <runtime>` would write:
@@ -20,4 +21,4 @@ struct GuardTarget {
 // (no key, no value, or a path that nobody registered), so there is nothing to keep. Whether an
 // entry is usable is not asked here: CheckView says it.
 std::vector<GuardTarget> ChooseGuardTargets(const std::vector<RuntimeListing>& listings,
-                                            const std::optional<std::string>& runtime);
+                                            const std::optional<std::string>& runtime, bool force = false);

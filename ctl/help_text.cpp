@@ -9,9 +9,9 @@
 
 namespace {
 
-std::string ExitCodeTable() {
+std::string ExitCodeTable(std::span<const ExitCodeMeaning> meanings) {
     std::vector<std::vector<std::string>> rows;
-    for (const ExitCodeMeaning& meaning : exitCodeMeanings)
+    for (const ExitCodeMeaning& meaning : meanings)
         rows.push_back({std::to_string(static_cast<int>(meaning.code)), std::string(meaning.meaning)});
     std::string text = "exit codes:\n";
     text += FormatTable(rows, {"  "});
@@ -65,7 +65,7 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
     text += "\n'";
     text += programName;
     text += " <command> --help' shows a command's options; --version the version.\n\n";
-    text += ExitCodeTable();
+    text += ExitCodeTable(exitCodeMeanings);
     return text;
 }
 
@@ -89,7 +89,7 @@ std::string CommandHelp(const CommandSpec& command) {
         text += FormatTable(rows, {"  "});
     }
     text += '\n';
-    text += ExitCodeTable();
+    text += ExitCodeTable(command.exitCodes);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of --help and --version. Each fits one screen of 80 by 24 and lists the exit
-// codes, so that a script's author needs nothing else at hand.
+// codes (a command's help those of the command), so that a script's author needs nothing
+// else at hand.
 
 #include <span>
 #include <string>
@@ -10,7 +11,7 @@
 // The program's usage, the one-line summary of each command, and the exit codes.
 std::string ProgramHelp(std::span<const CommandSpec> commands);
 
-// One command's usage line, its description, its options and the exit codes.
+// One command's usage line, its description, its options and its exit codes.
 std::string CommandHelp(const CommandSpec& command);
 
 // The command's usage line: its name, its operand and each option in brackets.

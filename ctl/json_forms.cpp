@@ -40,5 +40,10 @@ void WriteListedRuntime(JsonWriter& json, const ListedRuntime& entry) {
     json.Key("error").OptionalString(entry.reading.state == ManifestState::Unreadable
                                          ? std::optional<std::string>(entry.reading.errorMessage)
                                          : std::nullopt);
+    if (entry.loader) {
+        json.Key("loaderLoads").Boolean(entry.loader->loads);
+        json.Key("loaderReason").OptionalString(entry.loader->loads ? std::nullopt
+                                                                    : std::optional<std::string>(entry.loader->reason));
+    }
     json.EndObject();
 }

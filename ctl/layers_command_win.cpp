@@ -4,6 +4,7 @@
 #include "ctl/arch.hpp"
 #include "ctl/layer_choice.hpp"
 #include "ctl/layers_report.hpp"
+#include "ctl/output_width.hpp"
 #include "platform/base/errors.hpp"
 
 namespace {
@@ -27,7 +28,7 @@ ExitCode List(const ParsedOptions& parsed, TextSink& out) {
     Refuse(parsed, "--force", "list");
     const std::vector<LayerListing> listings =
         ReadListings(ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64)));
-    out.Write(parsed.Has("--json") ? LayersJson(listings) : LayersTable(listings));
+    out.Write(parsed.Has("--json") ? LayersJson(listings) : LayersTable(listings, OutputWidth(parsed, out)));
     return ExitCode::Done;
 }
 
@@ -35,6 +36,7 @@ ExitCode Switch(const ParsedOptions& parsed, TextSink& out, bool enable) {
     const std::string action = enable ? "enable" : "disable";
     if (parsed.operands.size() < 2) throw EUsageError("layers " + action + " needs <layer>; see 'tolvanectl layers --help'");
     Refuse(parsed, "--json", action);
+    Refuse(parsed, wideOption.name, action);
     const bool user = parsed.Has("--user");
     std::string note;
     std::vector<RegistryView> views = ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64));
@@ -72,7 +74,14 @@ CommandSpec LayersCommand() {
         {{"--json", ""}, "list: one JSON document (schema 1) instead of the table"},
         {{"--user", ""}, "enable, disable: in HKCU, one key for both views"},
         {{"--force", ""}, "enable, disable: replace a value that is no DWORD"},
+        {wideOption, wideHelp},
     };
+    command.exitCodes = {General(ExitCode::Done),
+                         General(ExitCode::SystemFailure),
+                         General(ExitCode::Usage),
+                         {ExitCode::NoSuchRuntime, "no such layer, or more than one"},
+                         General(ExitCode::AccessDenied),
+                         {ExitCode::NotUsable, "the layer's value is not a DWORD, and no --force"}};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::string action = parsed.operands.empty() ? "list" : parsed.operands.front();
         if (action == "list") return List(parsed, out);

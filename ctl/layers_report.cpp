@@ -41,7 +41,7 @@ std::vector<std::string> Row(const ListedLayer& layer) {
             std::move(state)};
 }
 
-std::string ChainText(const char* who, const LayerChain& chain) {
+std::string ChainText(const char* who, const LayerChain& chain, size_t width) {
     std::string text = "chain for ";
     text += who;
     text += ": ";
@@ -51,7 +51,8 @@ std::string ChainText(const char* who, const LayerChain& chain) {
         text += VisibleText(chain.layers[i]);
     }
     text += '\n';
-    if (chain.fails) text += "  xrCreateInstance fails with " + *chain.fails + ": " + VisibleText(chain.reason) + "\n";
+    if (chain.fails)
+        text += WrapText("xrCreateInstance fails with " + *chain.fails + ": " + VisibleText(chain.reason), width, "  ", "    ");
     return text;
 }
 
@@ -85,7 +86,9 @@ void WriteLayer(JsonWriter& json, const ListedLayer& layer) {
 
 }  // namespace
 
-std::string LayersTable(const std::vector<LayerListing>& listings) {
+std::string LayersTable(const std::vector<LayerListing>& listings, size_t width) {
+    using enum CellFit;
+    const TableLayout layout{"  ", 120, width, {Whole, Whole, Whole, Whole, End, Middle, Middle, End, End}};
     std::string text;
     for (const LayerListing& listing : listings) {
         if (!text.empty()) text += '\n';
@@ -94,7 +97,7 @@ std::string LayersTable(const std::vector<LayerListing>& listings) {
             std::vector<std::vector<std::string>> rows = {
                 {"INDEX", "KIND", "HIVE", "NAME", "DATA", "MANIFEST", "LIBRARY", "DESCRIPTION", "STATE"}};
             for (const ListedLayer& layer : listing.layers) rows.push_back(Row(layer));
-            text += FormatTable(rows, {"  "});
+            text += FormatTable(rows, layout);
         }
         if (!listing.pathLayers.empty()) {
             text += "XR_API_LAYER_PATH holds, for applications that are not elevated:\n";
@@ -103,15 +106,15 @@ std::string LayersTable(const std::vector<LayerListing>& listings) {
                 std::vector<std::string> row = Row(layer);
                 rows.push_back({row[3], row[5], row[8]});
             }
-            text += FormatTable(rows, {"  "});
+            text += FormatTable(rows, {"  ", 120, width, {Whole, Middle, End}});
         }
         const LayerChain& standard = listing.standard;
         const LayerChain& elevated = listing.elevated;
         if (standard.layers == elevated.layers && standard.fails == elevated.fails && standard.reason == elevated.reason) {
-            text += ChainText("every application, elevated or not", standard);
+            text += ChainText("every application, elevated or not", standard, width);
         } else {
-            text += ChainText("applications that are not elevated", standard);
-            text += ChainText("elevated applications", elevated);
+            text += ChainText("applications that are not elevated", standard, width);
+            text += ChainText("elevated applications", elevated, width);
         }
     }
     return text;

@@ -5,6 +5,7 @@
 #include "ctl/json_forms.hpp"
 #include "ctl/runtime_text.hpp"
 #include "platform/base/json_writer.hpp"
+#include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 
 namespace {
@@ -33,9 +34,18 @@ std::vector<std::string> Row(const ListedRuntime& entry) {
             StateText(entry)};
 }
 
+// Why entries that Tolvane.exe could read have no index: where its discovery ends.
+std::string DiscoveryNote(const RuntimeListing& listing) {
+    if (listing.tolvaneError.empty()) return "";
+    if (!listing.tolvaneEnd) return "  Tolvane.exe shows nothing in this view: " + VisibleText(listing.tolvaneError) + "\n";
+    if (*listing.tolvaneEnd + 1 >= listing.runtimes.size()) return "";
+    return "  Tolvane.exe stops at " + VisibleText(listing.runtimes[*listing.tolvaneEnd].registeredName) +
+           ", whose manifest it cannot read, and shows nothing after it.\n";
+}
+
 }  // namespace
 
-std::string ListTable(const std::vector<RuntimeListing>& listings) {
+std::string ListTable(const std::vector<RuntimeListing>& listings, size_t width) {
     std::string text;
     for (const RuntimeListing& listing : listings) {
         if (!text.empty()) text += '\n';
@@ -45,7 +55,9 @@ std::string ListTable(const std::vector<RuntimeListing>& listings) {
         std::vector<std::vector<std::string>> rows = {
             {" ", "INDEX", "NAME", "FAMILY", "DATA", "MANIFEST", "LIBRARY", "STATE"}};
         for (const ListedRuntime& entry : listing.runtimes) rows.push_back(Row(entry));
-        text += FormatTable(rows, {"  "});
+        using enum CellFit;
+        text += FormatTable(rows, {"  ", 120, width, {Whole, Whole, Whole, Whole, End, Middle, Middle, End}});
+        text += DiscoveryNote(listing);
     }
     return text;
 }

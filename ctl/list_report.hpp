@@ -9,8 +9,10 @@
 
 // Per view a heading line, then a table with a header row and one row per entry: "*" before
 // the active entry, its index (or "-"), display name (or "-"), family, registry data, manifest
-// path, library path and state. Views are separated by an empty line.
-std::string ListTable(const std::vector<RuntimeListing>& listings);
+// path, library path and state; then, when a manifest ends Tolvane.exe's discovery before
+// later entries, a line that says which. Views are separated by an empty line. With a `width`
+// (a console's; 0 for none), paths, data and states are shortened to keep lines shorter.
+std::string ListTable(const std::vector<RuntimeListing>& listings, size_t width = 0);
 
 // {"schema": 1, "views": [{"arch": "x64", "runtimes": [<entry>, ...]}, ...]}
 std::string ListJson(const std::vector<RuntimeListing>& listings);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "catalogue/loader_judgement.hpp"
 #include "catalogue/registry_keys.hpp"
+#include "platform/os/system_folders_win.hpp"
 #include "ctl/arch.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/os/system_error_win.hpp"
@@ -20,11 +22,14 @@ void RequireReadable(bool opened, long code, const char* key, RegistryView view)
 
 std::vector<RuntimeListing> ReadListings(const std::vector<RegistryView>& views) {
     std::vector<RuntimeListing> listings;
+    const std::string windows = WindowsFolder();
     for (const RegistryView view : views) {
         const OpenXrRegistration registration = ReadRegistration(view);
         RequireReadable(registration.active.keyOpened, registration.active.keyError, ActiveRuntimeKey, view);
         RequireReadable(registration.available.keyOpened, registration.available.keyError, AvailableRuntimesKey, view);
-        listings.push_back(ListRuntimes(registration));
+        RuntimeListing listing = ListRuntimes(registration);
+        JudgeForLoader(listing, ReadLoaderContext(view, windows));
+        listings.push_back(std::move(listing));
     }
     return listings;
 }

@@ -5,7 +5,7 @@
 
 #include "catalogue/runtime_listing.hpp"
 
-// The listing of each of `views`, in that order. A key that is not there is a view with
+// The listing of each of `views`, in that order, every entry judged for the loader of its view. A key that is not there is a view with
 // nothing registered; one that is there but cannot be opened (its permissions deny it) is an
 // error, not an empty view: raises ERegistryException with the key, the view, the system's
 // text and its code.

@@ -128,10 +128,7 @@ const ListedRuntime& CounterpartIn(const RuntimeListing& listing, const ListedRu
 }
 
 void RequireUsable(const ListedRuntime& entry, RegistryView view, bool force) {
-    if (force || entry.Usable()) return;
-    std::string why = StateText(entry);
-    if (entry.reading.state == ManifestState::LibraryMissing) why += " (" + entry.reading.libraryPath + ")";
-    if (entry.reading.state == ManifestState::ManifestMissing) why += " (" + entry.manifestPath + ")";
-    throw ECommandFailure(ExitCode::NotUsable,
-                          Quoted(EntryLabel(entry)) + InView(view) + " is not usable: " + why + "; --force sets it all the same");
+    if (force || entry.Loadable()) return;
+    throw ECommandFailure(ExitCode::NotUsable, Quoted(EntryLabel(entry)) + InView(view) + " is not usable: " +
+                                                   UnusableReason(entry) + "; --force sets it all the same");
 }

@@ -25,5 +25,5 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
 const ListedRuntime& CounterpartIn(const RuntimeListing& listing, const ListedRuntime& chosen);
 
 // Raises ECommandFailure NotUsable, saying what is wrong and that --force overrides it, unless
-// the entry is usable or `force` is set.
+// the entry is usable and the loader would load it (when it was judged), or `force` is set.
 void RequireUsable(const ListedRuntime& entry, RegistryView view, bool force);

@@ -6,13 +6,37 @@ std::string EntryLabel(const ListedRuntime& entry) { return entry.DisplayName().
 
 std::string StateText(const ListedRuntime& entry) {
     switch (entry.reading.state) {
-    case ManifestState::Usable: return "usable";
+    case ManifestState::Usable:
+        return entry.loader && !entry.loader->loads ? "loader rejects: " + entry.loader->shortReason : "usable";
     case ManifestState::NoPath: return "no path";
     case ManifestState::ManifestMissing: return "manifest missing";
     case ManifestState::LibraryMissing: return "library missing";
     case ManifestState::Unreadable: return entry.reading.errorMessage;
     }
     return entry.reading.errorMessage;
+}
+
+std::string Clause(std::string sentence) {
+    if (sentence.size() > 1 && sentence[0] >= 'A' && sentence[0] <= 'Z' && sentence[1] >= 'a' && sentence[1] <= 'z')
+        sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
+    while (!sentence.empty() && (sentence.back() == '.' || sentence.back() == ' ')) sentence.pop_back();
+    return sentence;
+}
+
+std::string UnusableReason(const ListedRuntime& entry) {
+    switch (entry.reading.state) {
+    case ManifestState::Usable:
+        if (entry.Loadable()) return "";
+        return "the OpenXR loader would not load it: " + Clause(entry.loader->reason);
+    case ManifestState::LibraryMissing: return "library missing (" + entry.reading.libraryPath + ")";
+    case ManifestState::ManifestMissing: return "manifest missing (" + entry.manifestPath + ")";
+    default: {
+        // The manifest's error as its reader words it, only without its closing period.
+        std::string why = StateText(entry);
+        if (!why.empty() && why.back() == '.') why.pop_back();
+        return why;
+    }
+    }
 }
 
 std::string IndexText(const std::optional<int32_t>& index) { return index ? std::to_string(*index) : "-"; }

@@ -11,9 +11,21 @@
 // The display name, or the manifest path when the manifest could not be read.
 std::string EntryLabel(const ListedRuntime& entry);
 
-// "usable", "no path", "manifest missing", "library missing", or the manifest's exact error
+// "usable" (only when the loader would load it, if it was judged), "loader rejects: <a few
+// words>", "no path", "manifest missing", "library missing", or the manifest's exact error
 // message when it cannot be read.
 std::string StateText(const ListedRuntime& entry);
+
+// A sentence as a clause after a colon or before a semicolon: its first letter in lower case
+// when the word is an ordinary one, its closing period dropped.
+// Clause("The library is built for x86.") == "the library is built for x86".
+std::string Clause(std::string sentence);
+
+// Why the entry is not one to make active, to follow a colon: its state when the manifest or
+// the library is missing or broken (with the path that is missing, and without the closing
+// period of a manifest's error), else what stops the loader. "" when it is usable and the
+// loader would load it.
+std::string UnusableReason(const ListedRuntime& entry);
 
 // The index as list shows it, "-" when Tolvane.exe would give none.
 std::string IndexText(const std::optional<int32_t>& index);

@@ -22,6 +22,8 @@ CommandSpec SetCommand() {
         {archOption, "x64 (64-bit applications, the default), x86 or both"},
         {{"--force", ""}, "set it even when its manifest or library is missing"},
     };
+    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage), General(ExitCode::NoSuchRuntime),
+                        General(ExitCode::AccessDenied), General(ExitCode::NotUsable)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::vector<RuntimeListing> listings =
             ReadListings(ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::X64)));

@@ -25,10 +25,11 @@ std::vector<std::string> Row(const RuntimeListing& listing) {
 
 }  // namespace
 
-std::string StatusTable(const std::vector<RuntimeListing>& listings) {
+std::string StatusTable(const std::vector<RuntimeListing>& listings, size_t width) {
     std::vector<std::vector<std::string>> rows = {{"ARCH", "TYPE", "REGISTERED", "NAME", "STATE", "VALUE"}};
     for (const RuntimeListing& listing : listings) rows.push_back(Row(listing));
-    return FormatTable(rows);
+    using enum CellFit;
+    return FormatTable(rows, {"", 120, width, {Whole, Whole, Whole, Whole, End, Middle}});
 }
 
 std::string StatusJson(const std::vector<RuntimeListing>& listings) {

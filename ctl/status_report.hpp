@@ -9,7 +9,8 @@
 
 // A table with one row per view: ARCH, TYPE ("no key", "absent" or the value's type),
 // REGISTERED ("yes, index 0", "yes" or "no"), NAME, STATE, and VALUE, what it holds as stored.
-std::string StatusTable(const std::vector<RuntimeListing>& listings);
+// With a `width` (a console's; 0 for none), the value and the state are shortened to fit.
+std::string StatusTable(const std::vector<RuntimeListing>& listings, size_t width = 0);
 
 // {"schema": 1, "views": [{"arch", "keyFound", "activeRuntime", "registered", "usable",
 // "runtime"}, ...]}; "activeRuntime" is the value as WriteRegistryValue gives it, or null;

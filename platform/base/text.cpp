@@ -247,3 +247,15 @@ std::string DisplayLine(std::string_view wtf8) {
 std::string DisplayText(std::string_view wtf8) {
     return ShowForDisplay(wtf8, [](unsigned char c) { return c == 0 ? replacementCharacter : char32_t{c}; });
 }
+
+std::string QuotedArgument(std::string_view text) {
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsAsciiDigit(c) || c == '\\' || c == '/' ||
+               c == ':' || c == '.' || c == '_' || c == '-';
+    };
+    if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}

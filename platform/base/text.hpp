@@ -61,6 +61,11 @@ std::string VisibleText(std::string_view text);
 // Windows consoles and files expect. CrLfLineEnds("a\nb\r\n") == "a\r\nb\r\n".
 std::string CrLfLineEnds(std::string_view text);
 
+// An argument as cmd.exe and PowerShell both read it back: as it is when it holds only letters,
+// digits and "\\/:._-", else in double quotes. QuotedArgument("C:\\Program Files\\a.json") ==
+// "\"C:\\Program Files\\a.json\"".
+std::string QuotedArgument(std::string_view text);
+
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a hexadecimal digit (0-9, a-f, A-F), or -1: HexDigitValue('b') == 11.

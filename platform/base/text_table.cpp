@@ -39,7 +39,92 @@ char32_t DecodeAt(std::string_view text, size_t pos, size_t length) {
 
 void Pad(std::string& line, size_t width) { line.append(width, ' '); }
 
+// Where each character of `utf8` starts, and its end.
+std::vector<size_t> CharacterStarts(std::string_view utf8) {
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < utf8.size(); pos += std::max<size_t>(Utf8SequenceLength(utf8, pos), 1))
+        starts.push_back(pos);
+    starts.push_back(utf8.size());
+    return starts;
+}
+
+constexpr std::string_view ellipsis = "\u2026";
+
+// The longest start of `utf8` (from the front, or from the back) in at most `width` columns.
+std::string_view FittingPart(std::string_view utf8, size_t width, bool fromBack) {
+    const std::vector<size_t> starts = CharacterStarts(utf8);
+    const size_t characters = starts.size() - 1;
+    size_t used = 0, taken = 0;
+    while (taken < characters) {
+        const size_t i = fromBack ? characters - 1 - taken : taken;
+        const size_t w = DisplayWidth(utf8.substr(starts[i], starts[i + 1] - starts[i]));
+        if (used + w > width) break;
+        used += w;
+        ++taken;
+    }
+    return fromBack ? utf8.substr(starts[characters - taken]) : utf8.substr(0, starts[taken]);
+}
+
+std::string Shorten(std::string_view utf8, size_t width, CellFit fit) {
+    if (fit == CellFit::Whole || DisplayWidth(utf8) <= width) return std::string(utf8);
+    if (width == 0) return "";
+    const size_t room = width - 1;
+    const size_t head = fit == CellFit::End ? room : room / 2;
+    std::string text(FittingPart(utf8, head, false));
+    const size_t tail = room - DisplayWidth(text);
+    text += ellipsis;
+    if (tail > 0) text += FittingPart(utf8.substr(text.size() - ellipsis.size()), tail, true);
+    return text;
+}
+
 }  // namespace
+
+std::string ShortenMiddle(std::string_view utf8, size_t width) { return Shorten(utf8, width, CellFit::Middle); }
+
+std::string ShortenEnd(std::string_view utf8, size_t width) { return Shorten(utf8, width, CellFit::End); }
+
+std::string WrapText(std::string_view text, size_t width, std::string_view first, std::string_view indent) {
+    std::string out(first);
+    size_t lineWidth = DisplayWidth(first);
+    bool empty = true;  // no word on the line yet
+    const auto newLine = [&] {
+        out += '\n';
+        out += indent;
+        lineWidth = DisplayWidth(indent);
+        empty = true;
+    };
+    for (size_t pos = 0; pos < text.size();) {
+        if (text[pos] == ' ') {
+            ++pos;
+            continue;
+        }
+        const size_t end = std::min(text.find(' ', pos), text.size());
+        std::string_view word = text.substr(pos, end - pos);
+        pos = end;
+        const size_t gap = empty ? 0 : 1;
+        size_t wordWidth = DisplayWidth(word);
+        if (width > 0 && !empty && lineWidth + gap + wordWidth >= width) newLine();
+        if (!empty) {
+            out += ' ';
+            ++lineWidth;
+        }
+        // A word longer than a whole line goes in pieces.
+        while (width > 0 && lineWidth + wordWidth >= width && width > lineWidth + 1) {
+            const std::string_view piece = FittingPart(word, width - 1 - lineWidth, false);
+            if (piece.empty()) break;
+            out += piece;
+            word.remove_prefix(piece.size());
+            wordWidth = DisplayWidth(word);
+            if (word.empty()) break;
+            newLine();
+        }
+        out += word;
+        lineWidth += wordWidth;
+        empty = false;
+    }
+    out += '\n';
+    return out;
+}
 
 size_t DisplayWidth(std::string_view utf8) {
     size_t width = 0;
@@ -76,6 +161,40 @@ std::string FormatTable(const std::vector<std::vector<std::string>>& rows, const
         }
         cells.push_back(std::move(visible));
         widths.push_back(std::move(rowWidths));
+    }
+
+    if (layout.width > 0) {
+        // The last column is counted at its widest, padded or not.
+        size_t columns = 0;
+        for (const auto& row : cells) columns = std::max(columns, row.size());
+        std::vector<size_t> fitted(columns, 0);
+        for (size_t r = 0; r < cells.size(); ++r)
+            for (size_t column = 0; column < cells[r].size(); ++column)
+                fitted[column] = std::max(fitted[column], column + 1 < columns ? columnWidths[column] : widths[r][column]);
+        const auto fitOf = [&](size_t column) {
+            return column < layout.fits.size() ? layout.fits[column] : CellFit::Whole;
+        };
+        size_t total = DisplayWidth(layout.indent) + (columns > 0 ? 2 * (columns - 1) : 0);
+        for (const size_t width : fitted) total += width;
+        while (total >= layout.width) {
+            size_t widest = columns;
+            for (size_t column = 0; column < columns; ++column) {
+                if (fitOf(column) == CellFit::Whole || fitted[column] <= layout.narrowest) continue;
+                if (widest == columns || fitted[column] > fitted[widest]) widest = column;
+            }
+            if (widest == columns) break;
+            --fitted[widest];
+            --total;
+        }
+        for (size_t r = 0; r < cells.size(); ++r) {
+            for (size_t column = 0; column < cells[r].size(); ++column) {
+                if (widths[r][column] <= fitted[column]) continue;
+                cells[r][column] = Shorten(cells[r][column], fitted[column], fitOf(column));
+                widths[r][column] = DisplayWidth(cells[r][column]);
+            }
+        }
+        for (size_t column = 0; column < columnWidths.size(); ++column)
+            columnWidths[column] = std::min(columnWidths[column], fitted[column]);
     }
 
     std::string out;

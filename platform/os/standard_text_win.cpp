@@ -64,3 +64,10 @@ void StandardText::WriteBytes(std::string_view bytes) {
         bytes.remove_prefix(written);
     }
 }
+
+std::optional<size_t> StandardText::Columns() const {
+    if (!console) return std::nullopt;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(handle, &info) || info.srWindow.Right < info.srWindow.Left) return 80;
+    return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}

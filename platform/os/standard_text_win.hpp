@@ -21,6 +21,8 @@ public:
     explicit StandardText(HANDLE handle);
 
     bool IsConsole() const { return console; }
+    // The console window's width; 80 when the console does not say.
+    std::optional<size_t> Columns() const override;
 
     // Writes `utf8` whole: "\n" becomes CR LF, bytes that are no UTF-8 become U+FFFD. Raises
     // EInOutError with the system's text when the target refuses it (a closed pipe, a full

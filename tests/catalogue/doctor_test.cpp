@@ -201,7 +201,7 @@ TEST(Doctor, ReadsActiveRuntimeAsTheLoaderReadsTheRegistry) {
          },
          true, {"warning active-several-paths"}},
         {"a path outside ASCII", [](Machine& m) { return m.Active(m.Runtime("Laufzeit \xC3\x89" "cho")); }, false,
-         {"warning active-not-ascii"}},
+         {"error active-not-ascii"}},
         {"a path past MAX_PATH", [](Machine& m) { return m.Active(m.Runtime(std::string(250, 'd'))); }, true,
          {"warning active-long-path"}},
     };
@@ -284,7 +284,7 @@ TEST(Doctor, FindsTheLibraryWhereTheLoaderLooks) {
          },
          false, {"error library-not-found"}},
         {"outside ASCII", library("{dir}/Bibliothek \xC3\xA9/rt.dll", "negotiate_x64", "Bibliothek \xC3\xA9/rt.dll"), false,
-         {"warning library-not-ascii"}},
+         {"error library-not-ascii"}},
     };
     for (const State& state : states) Expect(state);
 }
@@ -369,6 +369,17 @@ TEST(Doctor, HoldsTheRegisteredEntriesAgainstTolvaneAndTheLoader) {
              return input;
          },
          true, {"warning entries-key-unreadable", "info active-not-registered"}},
+        {"a manifest that ends Tolvane's list, and what it hides",
+         [](Machine& m) {
+             DoctorInput input = m.Active(m.Runtime("active"));
+             std::vector<RegisteredManifest>& entries = input.views[0].registration.available.entries;
+             entries.push_back({m.files.Write("broken/m.json", "{\"runtime\": {},}"), DwordValue(0)});
+             entries.push_back({m.Runtime("after"), DwordValue(0)});
+             m.files.CopyStub("negotiate_x64", "bare/rt.dll");
+             entries.push_back({m.files.WriteManifest("bare/m.json", "Bare", "rt.dll"), DwordValue(0)});
+             return input;
+         },
+         true, {"warning entry-ends-discovery", "warning entry-tolvane-omits", "warning entry-loader-rejects"}},
         {"registered with blanks around it",
          [](Machine& m) {
              DoctorInput input = m.Active(m.Runtime("active"));
@@ -378,6 +389,28 @@ TEST(Doctor, HoldsTheRegisteredEntriesAgainstTolvaneAndTheLoader) {
          true, {}},
     };
     for (const State& state : states) Expect(state);
+}
+
+// Only an entry that Tolvane.exe's discovery reaches is one it lists; the advice names the path.
+TEST(Doctor, SaysTolvaneListsOnlyWhatItsDiscoveryReaches) {
+    Machine m;
+    DoctorInput input = m.Active(m.Runtime("active"));
+    std::vector<RegisteredManifest>& entries = input.views[0].registration.available.entries;
+    m.files.CopyStub("negotiate_x64", "bare/rt.dll");
+    const std::string bare = m.files.WriteManifest("bare/m.json", "Bare", "rt.dll");
+    const std::string broken = m.files.Write("broken/m.json", "{\"runtime\": {},}");
+    const std::string after = m.Runtime("after");
+    for (const std::string& path : {bare, broken, after, bare}) entries.push_back({path, DwordValue(0)});
+    const DoctorReport report = Diagnose(input);
+    const std::vector<Finding>& findings = report.views[0].findings;
+    ASSERT_EQ(Listed(findings), (Strings{"warning entry-loader-rejects", "warning entry-ends-discovery",
+                                         "warning entry-tolvane-omits", "warning entry-loader-rejects"}));
+    EXPECT_EQ(findings[0].message.rfind("Tolvane lists \"Bare\", but", 0), 0u) << findings[0].message;
+    EXPECT_NE(findings[1].message.find("none of the 2 runtimes registered after it"), std::string::npos)
+        << findings[1].message;
+    EXPECT_NE(findings[2].message.find("its list ends at \"" + broken + "\""), std::string::npos) << findings[2].message;
+    EXPECT_EQ(findings[2].advice, "Make it active with: tolvanectl set " + QuotedArgument(after) + " --force");
+    EXPECT_EQ(findings[3].message.rfind("The OpenXR loader would not load it", 0), 0u) << findings[3].message;
 }
 
 TEST(Doctor, TellsWhereXrRuntimeJsonIsSetAndWhetherItsFileExists) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ctl/command_table_win.hpp"
 #include "ctl/help_text.hpp"
 #include "platform/base/text_table.hpp"
@@ -74,12 +76,25 @@ TEST(Dispatch, HelpComesEveryWayItIsAskedFor) {
     EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "tolvanectl v.2024.06.22.19");
 }
 
-// Every help text fits a screen of 80 by 24 without wrapping, and lists every exit code.
-TEST(Dispatch, EachHelpFitsAScreenAndListsTheExitCodes) {
+// Every help text fits a screen of 80 by 24 without wrapping. The program's help lists every
+// exit code; a command's help only the codes that command can end with.
+TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
     const std::vector<CommandSpec> commands = TolvanectlCommands();
-    std::vector<std::string> texts = {ProgramHelp(commands)};
-    for (const CommandSpec& command : commands) texts.push_back(CommandHelp(command));
-    for (const std::string& text : texts) {
+    const struct {
+        std::string name;  // "" for the program's help
+        std::vector<int> codes;
+    } helps[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6, 7}},     {"list", {0, 1, 2, 4}},          {"set", {0, 1, 2, 3, 4, 5}},
+        {"status", {0, 1, 2, 4}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
+        {"layers", {0, 1, 2, 3, 4, 5}},
+    };
+    ASSERT_EQ(std::size(helps), commands.size() + 1);
+    for (const auto& help : helps) {
+        SCOPED_TRACE(help.name);
+        const auto command = std::find_if(commands.begin(), commands.end(),
+                                          [&](const CommandSpec& c) { return c.name == help.name; });
+        ASSERT_TRUE(help.name.empty() || command != commands.end());
+        const std::string text = help.name.empty() ? ProgramHelp(commands) : CommandHelp(*command);
         size_t lines = 0;
         for (size_t begin = 0; begin < text.size(); ++lines) {
             const size_t end = text.find('\n', begin);
@@ -87,12 +102,13 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsTheExitCodes) {
             begin = end + 1;
         }
         EXPECT_LE(lines, 23u) << text;  // and a line for the prompt that follows
-        for (const ExitCodeMeaning& meaning : exitCodeMeanings) {
-            EXPECT_NE(text.find("  " + std::to_string(static_cast<int>(meaning.code)) + "  " + std::string(meaning.meaning)),
-                      std::string::npos)
-                << text;
-        }
+        const std::string table = text.substr(text.find("exit codes:\n"));
+        std::vector<int> listed;
+        for (size_t at = table.find("\n  "); at != std::string::npos; at = table.find("\n  ", at + 1))
+            listed.push_back(std::stoi(table.substr(at + 3)));
+        EXPECT_EQ(listed, help.codes) << text;
     }
+    EXPECT_NE(CommandHelp(commands[4]).find("--force"), std::string::npos) << "guard overrides the loader too";
 }
 
 }  // namespace

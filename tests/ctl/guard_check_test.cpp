@@ -81,7 +81,7 @@ TEST_F(GuardCheckTest, AnEntryThatIsNoLongerUsableIsGone) {
          "\"NoLib\" in the x86 view is not usable: its library is missing (" + dir.PathOf("nolib/x.dll") +
              "); the guard stops and writes nothing"},
         {{RegistryView::Bits32, broken, broken},
-         "\"" + broken + "\" in the x86 view is not usable: Error at line 1, Pos 26: Unexpected token (}) encountered.; "
+         "\"" + broken + "\" in the x86 view is not usable: Error at line 1, Pos 26: Unexpected token (}) encountered; "
          "the guard stops and writes nothing"},
     };
     for (const auto& c : cases) {

@@ -37,10 +37,10 @@ bool Says(std::string_view line, std::string_view part) { return line.find(part)
 
 class GuardLoopTest : public testing::Test {
 protected:
-    void SetUp() override { bravo = WriteRuntime(dir, "bravo/b", "Bravo"); }
+    void SetUp() override { bravo = WriteLoadableRuntime(dir, "bravo/b", "Bravo"); }
 
     void Install() {
-        alpha = WriteRuntime(dir, "alpha/a", "Alpha");
+        alpha = WriteLoadableRuntime(dir, "alpha/a", "Alpha");
         scratch.SetDword(OpenXrKey + "\\AvailableRuntimes", alpha, 0);
         scratch.SetDword(OpenXrKey + "\\AvailableRuntimes", bravo, 0);
         scratch.SetString(OpenXrKey, "ActiveRuntime", alpha);

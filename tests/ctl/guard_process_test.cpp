@@ -51,13 +51,13 @@ size_t Count(const std::string& text, const std::string& part) {
 class GuardTest : public testing::Test {
 protected:
     void SetUp() override {
-        alpha64 = WriteRuntime(dir, "x64/alpha/alpha", "Alpha");
-        bravo64 = WriteRuntime(dir, "x64/bravo/bravo", "Bravo");
+        alpha64 = WriteLoadableRuntime(dir, "x64/alpha/alpha", "Alpha");
+        bravo64 = WriteLoadableRuntime(dir, "x64/bravo/bravo", "Bravo");
         charlie64 = dir.Write("x64/charlie/charlie.json", R"({"runtime": {"name": "Charlie", "library_path": "no.dll"}})");
         for (const std::string& path : {alpha64, bravo64, charlie64}) keys64.Register(path);
         keys64.SetActive(alpha64);
-        alpha32 = WriteRuntime(dir, "x86/alpha/alpha", "Alpha");
-        bravo32 = WriteRuntime(dir, "x86/bravo/bravo", "Bravo");
+        alpha32 = WriteLoadableRuntime(dir, "x86/alpha/alpha", "Alpha", "negotiate_x86");
+        bravo32 = WriteLoadableRuntime(dir, "x86/bravo/bravo", "Bravo", "negotiate_x86");
         for (const std::string& path : {alpha32, bravo32}) keys32.Register(path);
         keys32.SetActive(alpha32);
     }
@@ -142,7 +142,7 @@ TEST_F(GuardTest, StopsWithFiveWithoutWritingOnceTheRuntimeIsUninstalled) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        alpha64 = WriteRuntime(dir, "x64/alpha/alpha", "Alpha");
+        alpha64 = WriteLoadableRuntime(dir, "x64/alpha/alpha", "Alpha");
         keys64.Register(alpha64);
         keys64.SetActive(alpha64);
         const auto guard = StartGuard(L"guard", 1);

@@ -126,7 +126,10 @@ try:
     def library(relative):
         manifest(relative, b"")
 
-    library("x64/Steam VR/bin/vrclient_x64.dll")
+    # SteamVR's library is a real DLL with the negotiation export, the one entry the loader loads.
+    os.makedirs(os.path.join(work, "x64/Steam VR/bin"))
+    shutil.copy(os.path.join(os.path.dirname(ctl), "tests", "dlls", "stub_negotiate_x64.dll"),
+                os.path.join(work, "x64/Steam VR/bin/vrclient_x64.dll"))
     library("x64/hidden/h.dll")
     library("x86/steam/vrclient.dll")
     runtimes = {

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ctl/doctor_report.hpp"
 #include "ctl/json_forms.hpp"
 #include "ctl/list_report.hpp"
 #include "ctl/status_report.hpp"
 #include "platform/base/json_reader.hpp"
 #include "platform/base/text.hpp"
+#include "platform/base/text_table.hpp"
 #include "tests/support/current_directory.hpp"
 #include "tests/support/runtime_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -76,7 +78,8 @@ TEST_F(ReportsTest, JsonDocumentsHaveTheirMembers) {
     std::vector<std::string> names;
     for (const JsonMember& member : entry.ObjectMembers()) names.push_back(member.name);
     EXPECT_EQ(names, (std::vector<std::string>{"index", "name", "manifestPath", "libraryPath", "family", "active",
-                                               "registryData", "hidden", "state", "error"}));
+                                               "registryData", "hidden", "state", "error"}))
+        << "loaderLoads and loaderReason only once judged";
 
     const std::optional<JsonValue> status = ReadJson(StatusJson(listings));
     ASSERT_TRUE(status);
@@ -86,6 +89,80 @@ TEST_F(ReportsTest, JsonDocumentsHaveTheirMembers) {
     EXPECT_TRUE(x64.Find("usable")->BooleanValue());
     EXPECT_EQ(x64.Find("runtime.name")->StringValue(), "SteamVR");
     EXPECT_EQ(status->Member("views")->ArrayElements()[1].Find("runtime")->Kind(), JsonKind::Null);
+}
+
+// The loader's verdict, once judged: the human state names it, the JSON carries it.
+TEST_F(ReportsTest, TheLoadersVerdictIsTheState) {
+    listings[0].runtimes[0].loader = LoaderJudgement{false, "The library is built for x86, but ...", "32-bit library"};
+    listings[0].runtimes[1].loader = LoaderJudgement{false, "No file exists at this path.", "manifest missing"};
+    EXPECT_NE(ListTable(listings).find("steamxr.dll  loader rejects: 32-bit library\n"), std::string::npos)
+        << ListTable(listings);
+    EXPECT_NE(ListTable(listings).find("gone.json     -            manifest missing\n"), std::string::npos)
+        << "Tolvane's own state first";
+    EXPECT_NE(StatusTable(listings).find("SteamVR  loader rejects: 32-bit library  steamxr.json"), std::string::npos)
+        << StatusTable(listings);
+    const std::optional<JsonValue> list = ReadJson(ListJson(listings));
+    ASSERT_TRUE(list);
+    const JsonValue& entry = list->Member("views")->ArrayElements()[0].Find("runtimes")->ArrayElements()[0];
+    EXPECT_EQ(entry.Find("state")->StringValue(), "usable") << "Tolvane's state stays what it was";
+    EXPECT_FALSE(entry.Find("loaderLoads")->BooleanValue());
+    EXPECT_EQ(entry.Find("loaderReason")->StringValue(), "The library is built for x86, but ...");
+    listings[0].runtimes[0].loader = LoaderJudgement{true, "", ""};
+    EXPECT_EQ(ReadJson(ListJson(listings))->Find("views")->ArrayElements()[0].Find("runtimes")->ArrayElements()[0]
+                  .Find("loaderReason")->Kind(),
+              JsonKind::Null);
+}
+
+// The human forms on consoles of several widths, and redirected (0: no width): lines stay
+// shorter than the console, paths give way in the middle, names never.
+TEST(ReportWidths, ListStatusAndDoctorFitTheConsole) {
+    TempDir dir;
+    CurrentDirectory inDir{dir.Path()};
+    const std::string folder = "Program Files (x86)/Vendor Virtual Reality Runtime/steamapps/common/OpenXR Runtime";
+    WriteRuntime(dir, folder + "/runtime_manifest_win64", "Vendor VR");
+    const std::string manifest = folder + "/runtime_manifest_win64.json";
+    OpenXrRegistration x64;
+    x64.available.keyOpened = true;
+    x64.active = {true, 0, Utf16Value(RegistryStringType, Utf8ToUtf16(manifest))};
+    x64.available.entries = {{manifest, Dword(0)}};
+    const std::vector<RuntimeListing> listings = {ListRuntimes(x64)};
+    DoctorReport doctor;
+    doctor.views.push_back({RegistryView::Bits64, false,
+                            {{"library-wrong-machine", Severity::Error, dir.PathOf(folder + "/runtime.dll"),
+                              "The library is built for x86, but x64 applications load only x64 libraries; it cannot "
+                              "be loaded by any of them.",
+                              "Make the runtime's x64 manifest the active one for the x64 view, or reinstall the "
+                              "runtime."}}});
+
+    for (const size_t width : {40u, 80u, 120u, 0u}) {
+        SCOPED_TRACE(width);
+        const struct {
+            std::string text;
+            std::string name;  // what must stay whole
+            bool wraps;        // its lines fit at every width; a table's whole columns may not at 40
+        } forms[] = {{ListTable(listings, width), "Vendor VR", false},
+                     {StatusTable(listings, width), "Vendor VR", false},
+                     {DoctorText(doctor, width), "library-wrong-machine", true}};
+        for (const auto& form : forms) {
+            const std::string& text = form.text;
+            EXPECT_NE(text.find(form.name), std::string::npos) << text;
+            for (size_t begin = 0; begin < text.size();) {
+                const size_t end = text.find('\n', begin);
+                const std::string line = text.substr(begin, end - begin);
+                begin = end + 1;
+                if (width >= 80 || (width > 0 && form.wraps)) {
+                    EXPECT_LT(DisplayWidth(line), width) << text;
+                }
+            }
+            if (width == 0) {
+                EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
+            } else if (width < 120 || !form.wraps) {
+                EXPECT_NE(text.find("\u2026"), std::string::npos) << "shortened at " << width << ":\n" << text;
+            }
+        }
+    }
+    EXPECT_NE(ListTable(listings, 0).find(manifest), std::string::npos) << "redirected: in full";
+    EXPECT_NE(DoctorText(doctor, 0).find("it cannot be loaded by any of them."), std::string::npos);
 }
 
 // The document of one value: {"type": ..., "value": ...} as the writer lays it out.

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "platform/os/unique_handle_win.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
+#include "tests/support/doctor_fixture.hpp"
 #include "tests/support/machine_registry_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
 
@@ -48,15 +50,15 @@ std::string WriteWithoutLibrary(const TempDir& dir, const std::string& stem, con
 class TolvanectlTest : public testing::Test {
 protected:
     void SetUp() override {
-        alpha64 = WriteRuntime(dir, "x64/alpha/alpha", "Alpha");
-        bravo64 = WriteRuntime(dir, "x64/bravo/bravo", "Bravo Beta");
+        alpha64 = WriteLoadableRuntime(dir, "x64/alpha/alpha", "Alpha");
+        bravo64 = WriteLoadableRuntime(dir, "x64/bravo/bravo", "Bravo Beta");
         charlie64 = WriteWithoutLibrary(dir, "x64/charlie/charlie", "Charlie");
         gone64 = dir.PathOf("x64/gone/gone.json");
         for (const std::string& path : {alpha64, bravo64, charlie64, gone64}) keys64.Register(path);
         keys64.SetActive(bravo64);
 
-        alpha32 = WriteRuntime(dir, "x86/alpha/alpha", "alpha");  // the same runtime, in other letters
-        charlie32 = WriteRuntime(dir, "x86/charlie/charlie", "Charlie");
+        alpha32 = WriteLoadableRuntime(dir, "x86/alpha/alpha", "alpha", "negotiate_x86");  // the same runtime, in other letters
+        charlie32 = WriteLoadableRuntime(dir, "x86/charlie/charlie", "Charlie", "negotiate_x86");
         for (const std::string& path : {alpha32, charlie32}) keys32.Register(path);
         keys32.SetActive(charlie32);
     }
@@ -128,6 +130,70 @@ TEST_F(TolvanectlTest, ExitCodesAndWhatEachCommandLineWrites) {
     }
 }
 
+// Entries Tolvane.exe lists but the OpenXR loader of their view would not load, each the one
+// registered runtime beside the active Bravo: list and status say why, set and guard refuse it
+// with 5 and the reason, and --force overrides them both.
+TEST_F(TolvanectlTest, TheLoadersVerdictDecidesWhatIsUsable) {
+    const struct {
+        const char* kind;
+        std::function<std::string(const TempDir&)> write;
+        RegistryView view;
+        std::string state;  // what list and status show
+    } cases[] = {
+        {"a bare library name", [](const TempDir& d) { return WriteRuntime(d, "x64/bare/bare", "Reject"); },
+         RegistryView::Bits64, "loader rejects: bare library name not found"},
+        {"no file_format_version",
+         [](const TempDir& d) {
+             d.Write("x64/nofmt/rt.dll", StubDllBytes("negotiate_x64"));
+             return d.Write("x64/nofmt/m.json", R"({"runtime": {"name": "Reject", "library_path": ".\\rt.dll"}})");
+         },
+         RegistryView::Bits64, "loader rejects: no file_format_version"},
+        {"a 32-bit library", [](const TempDir& d) { return WriteLoadableRuntime(d, "x64/vd/vd", "Reject", "negotiate_x86"); },
+         RegistryView::Bits64, "loader rejects: 32-bit library"},
+        {"a 64-bit library for 32-bit applications",
+         [](const TempDir& d) { return WriteLoadableRuntime(d, "x86/vd64/vd", "Reject", "negotiate_x64"); },
+         RegistryView::Bits32, "loader rejects: 64-bit library"},
+        {"no negotiation export", [](const TempDir& d) { return WriteLoadableRuntime(d, "x64/plain/rt", "Reject", "plain_x64"); },
+         RegistryView::Bits64, "loader rejects: no negotiation export"},
+        {"a folder outside ASCII", [](const TempDir& d) { return WriteLoadableRuntime(d, "x64/värld/rt", "Reject"); },
+         RegistryView::Bits64, "loader rejects: path outside ASCII"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const MachineOpenXrKeys& keys = c.view == RegistryView::Bits64 ? keys64 : keys32;
+        const std::string before = Active(keys);
+        const std::string manifest = c.write(dir);
+        keys.Register(manifest);
+        const std::wstring arch = c.view == RegistryView::Bits64 ? L" --arch x64" : L" --arch x86";
+
+        const ChildResult list = Ctl(L"list" + arch);
+        EXPECT_NE(list.output.find(c.state), std::string::npos) << list.output;
+        const ChildResult json = Ctl(L"list --json" + arch);
+        EXPECT_NE(json.output.find("\"loaderLoads\": false"), std::string::npos) << json.output;
+        EXPECT_NE(json.output.find("\"loaderLoads\": true"), std::string::npos) << "the other entries load";
+
+        for (const std::wstring command : {L"set reject", L"guard reject --once"}) {
+            SCOPED_TRACE(Narrow(command));
+            const ChildResult refused = Ctl(command + arch);
+            EXPECT_EQ(refused.exitCode, 5u) << refused.error;
+            EXPECT_EQ(refused.output, "");
+            EXPECT_NE(refused.error.find("the OpenXR loader would not load it: "), std::string::npos) << refused.error;
+            EXPECT_NE(refused.error.find("--force"), std::string::npos) << refused.error;
+            EXPECT_EQ(Active(keys), before) << "nothing written";
+
+            const ChildResult forced = Ctl(command + arch + L" --force");
+            EXPECT_EQ(forced.exitCode, 0u) << forced.error;
+            EXPECT_EQ(Active(keys), manifest);
+            keys.SetActive(before);
+        }
+        keys.SetActive(manifest);
+        const ChildResult status = Ctl(L"status" + arch);
+        EXPECT_NE(status.output.find(c.state), std::string::npos) << status.output;
+        keys.SetActive(before);
+        keys.Unregister(manifest);
+    }
+}
+
 TEST_F(TolvanectlTest, AnIndexIsTheOneListShows) {
     // Indexes follow the registry's order; Wine's is not the order of registration.
     const std::vector<std::string> order = keys64.RegisteredNames();
@@ -167,7 +233,7 @@ TEST_F(TolvanectlTest, AccessDeniedIsExitCodeFourAndChangesNoView) {
 
 TEST_F(TolvanectlTest, RedirectedOutputIsUtf8WithCrLf) {
     keys64.RemoveKeys();
-    keys64.Register(WriteRuntime(dir, "x64/zh/zh", "Жук Ωmega 日本"));
+    keys64.Register(WriteLoadableRuntime(dir, "x64/zh/zh", "Жук Ωmega 日本"));
     keys64.Register(dir.Write("x64/legacy/legacy.json", "{\"runtime\": {\"name\": \"caf\xE9\", \"library_path\": \"x\"}}"));
     for (const wchar_t* arguments : {L"list", L"list --json"}) {
         const ChildResult result = Ctl(arguments);
@@ -186,7 +252,7 @@ TEST_F(TolvanectlTest, RedirectedOutputIsUtf8WithCrLf) {
 // output, then reads back what the console shows.
 TEST_F(TolvanectlTest, AConsoleShowsEveryName) {
     keys64.RemoveKeys();
-    keys64.Register(WriteRuntime(dir, "x64/ru/ru", "Жук Ωmega Ærø"));
+    keys64.Register(WriteLoadableRuntime(dir, "x64/ru/ru", "Жук Ωmega Ærø"));
     FreeConsole();
     ASSERT_TRUE(AllocConsole());
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -244,16 +310,17 @@ TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {
     }
     keys64.SetActiveDword(1);
 
-    const ChildResult list = Ctl(L"list");
+    const ChildResult list = Ctl(L"list --arch x64");
     ASSERT_TRUE(list.finished);
     EXPECT_EQ(list.exitCode, 0u) << list.error;
     const std::vector<std::string> lines = Lines(list.output);
-    EXPECT_EQ(lines.size(), 2u + 4 + 1 + 2000) << "a heading, a header row, one row per entry";
+    ASSERT_EQ(lines.size(), 2u + 4 + 1 + 2000 + 1) << "a heading, a header row, one row per entry, the reason";
+    EXPECT_EQ(lines.back(), "  Tolvane.exe shows nothing in this view: Invalid registry data type: \"ActiveRuntime\"");
     EXPECT_NE(list.output.find(longest), std::string::npos);
     // No index: Tolvane.exe's discovery stops at an "ActiveRuntime" that is not a string.
     const size_t indexColumn = lines[1].find("INDEX");
     ASSERT_NE(indexColumn, std::string::npos) << lines[1];
-    for (size_t row = 2; row < lines.size(); ++row) EXPECT_EQ(lines[row].substr(indexColumn, 2), "- ") << lines[row];
+    for (size_t row = 2; row + 1 < lines.size(); ++row) EXPECT_EQ(lines[row].substr(indexColumn, 2), "- ") << lines[row];
 
     const ChildResult json = Ctl(L"list --json");
     EXPECT_EQ(json.exitCode, 0u) << json.error;

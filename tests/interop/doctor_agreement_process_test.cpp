@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@
 #include "catalogue/doctor.hpp"
 #include "catalogue/doctor_input.hpp"
 #include "catalogue/manifest_reader.hpp"
+#include "catalogue/runtime_listing.hpp"
+#include "platform/base/json_reader.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"
@@ -31,6 +34,7 @@
 namespace {
 
 const std::wstring applicationPath = WindowsPathOfUnix(PRINT_RUNTIME_NAME_UNIX_PATH);
+const std::wstring ctlPath = WindowsPathOfUnix(TOLVANECTL_EXE_UNIX_PATH);
 const std::string fakeRuntimeFolder = Narrow(WindowsPathOfUnix(FAKE_RUNTIME_UNIX_DIR));
 
 // One state's files, in a folder of their own, the 64-bit view's keys, and the environment
@@ -386,10 +390,23 @@ TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
     for (const std::string& entry : entries) keys.Register(entry);
 
     const DoctorReport report = Diagnose(ReadDoctorInput({RegistryView::Bits64}));
-    size_t rejected = 0, omitted = 0;
-    for (const std::string& entry : entries) {
+    // Tolvane's list in the registry's own order: it ends at the first manifest it cannot read.
+    const RuntimeListing listing = ListRuntimes(ReadRegistration(RegistryView::Bits64));
+    // What tolvanectl list --json says of each entry, by its manifest path.
+    const ChildResult list = RunChild(L"\"" + ctlPath + L"\" list --arch x64 --json", {std::string()});
+    ASSERT_EQ(list.exitCode, 0u) << list.error;
+    const std::optional<JsonValue> document = ReadJson(list.output);
+    ASSERT_TRUE(document);
+    std::map<std::string, bool> loaderLoads;
+    for (const JsonValue& runtime : document->Find("views")->ArrayElements()[0].Find("runtimes")->ArrayElements())
+        loaderLoads[runtime.Find("manifestPath")->StringValue()] = runtime.Find("loaderLoads")->BooleanValue();
+
+    size_t rejected = 0, omitted = 0, hidden = 0;
+    for (const ListedRuntime& listed : listing.runtimes) {
+        const std::string& entry = listed.manifestPath;
         SCOPED_TRACE(entry);
-        const bool listed = ReadRuntimeManifest(entry).state == ManifestState::Usable;
+        const bool usable = listed.Usable();
+        const bool indexed = listed.tolvaneIndex.has_value();
         WriteActiveRuntime(RegistryView::Bits64, entry);
         std::string output;
         const bool loaded = ApplicationReachesARuntime(&output);
@@ -397,13 +414,17 @@ TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
             return std::any_of(report.views[0].findings.begin(), report.views[0].findings.end(),
                                [&](const Finding& finding) { return finding.id == id && finding.subject == entry; });
         };
-        EXPECT_EQ(said("entry-loader-rejects"), listed && !loaded) << Describe(report.views[0]) << "\n" << output;
-        EXPECT_EQ(said("entry-tolvane-omits"), !listed && loaded) << Describe(report.views[0]) << "\n" << output;
-        rejected += listed && !loaded;
-        omitted += !listed && loaded;
+        EXPECT_EQ(said("entry-loader-rejects"), usable && !loaded) << Describe(report.views[0]) << "\n" << output;
+        EXPECT_EQ(said("entry-tolvane-omits"), !indexed && loaded) << Describe(report.views[0]) << "\n" << output;
+        ASSERT_EQ(loaderLoads.count(entry), 1u) << list.output;
+        EXPECT_EQ(loaderLoads[entry], loaded) << "list --json's loaderLoads";
+        rejected += usable && !loaded;
+        omitted += !indexed && loaded;
+        hidden += usable && !indexed && loaded;
     }
+    EXPECT_EQ(listing.runtimes.size(), entries.size());
     EXPECT_EQ(rejected, 5u) << "bare, unversioned, UTF-16, outside ASCII, x86";
-    EXPECT_EQ(omitted, 2u) << "commented, repeated";
+    EXPECT_EQ(omitted, 2u + hidden) << "commented, repeated, and what follows the first in the registry's order";
 }
 
 // XR_RUNTIME_JSON: Wine runs every process elevated, and the loader then goes by the registry

@@ -13,5 +13,11 @@
 // WriteRuntime(dir, "steam/alpha", "SteamVR") -> ".../steam/alpha.json", library "alpha.dll".
 std::string WriteRuntime(const TempDir& dir, std::string_view stem, std::string_view displayName);
 
+// A runtime the OpenXR loader of its view would load: `stem`.json with "file_format_version"
+// 1.0.0 and a "library_path" relative to it (".\\<name>.dll"), beside it a copy of the test DLL
+// stub_<stub>.dll (tests/support/dlls). Returns the manifest's full path.
+std::string WriteLoadableRuntime(const TempDir& dir, std::string_view stem, std::string_view displayName,
+                                 std::string_view stub = "negotiate_x64");
+
 // `text` as a JSON string literal, quotes included: JsonQuoted("a\"b") == "\"a\\\"b\"".
 std::string JsonQuoted(std::string_view text);
