@@ -240,6 +240,12 @@ TEST_F(LayersAgreeWithTheLoader, OnTheRegistryValues) {
         {"four zero bytes of REG_BINARY count as a DWORD 0",
          [](LayerMachine& m) { m.Raw(m.Layer("a", "XR_APILAYER_test_a", disable), REG_BINARY, {0, 0, 0, 0}); },
          {{"XR_APILAYER_test_a"}, ""}},
+    });
+}
+
+// Which hive is read, a layer registered twice, and a path the loader passes over.
+TEST_F(LayersAgreeWithTheLoader, OnTheHives) {
+    Check({
         {"HKCU, which elevated applications never read",
          [](LayerMachine& m) { m.Implicit(m.Layer("a", "XR_APILAYER_test_a", disable), 0, HKEY_CURRENT_USER); },
          {{}, ""}},
@@ -257,18 +263,11 @@ TEST_F(LayersAgreeWithTheLoader, OnTheRegistryValues) {
     });
 }
 
-TEST_F(LayersAgreeWithTheLoader, OnTheManifest) {
+// An implicit layer's variables.
+TEST_F(LayersAgreeWithTheLoader, OnTheLayersVariables) {
     const auto implicitWith = [](const std::string& extra, const std::string& stub = "") {
         return [=](LayerMachine& m) { m.Implicit(m.Layer("a", "XR_APILAYER_test_a", extra, stub)); };
     };
-    const auto text = [](const std::string& manifest) {
-        return [=](LayerMachine& m) {
-            m.Layer("a", "unused");
-            m.Implicit(m.Manifest("a", manifest));
-        };
-    };
-    const std::string head = "{\"file_format_version\": \"1.0.0\", \"api_layer\": {\"name\": \"XR_APILAYER_test_a\", "
-                             "\"library_path\": \".\\\\layer.dll\", \"disable_environment\": \"TOLVANE_TEST_DISABLE\", ";
     Check({
         {"an implicit layer without disable_environment", implicitWith(noDisable), {{}, ""}},
         {"its disable variable set",
@@ -284,6 +283,20 @@ TEST_F(LayersAgreeWithTheLoader, OnTheManifest) {
              implicitWith(disable + ", \"enable_environment\": \"TOLVANE_TEST_ENABLE\"")(m);
          },
          {{"XR_APILAYER_test_a"}, ""}},
+    });
+}
+
+// The members the loader requires, and how it reads them.
+TEST_F(LayersAgreeWithTheLoader, OnTheManifestsMembers) {
+    const auto text = [](const std::string& manifest) {
+        return [=](LayerMachine& m) {
+            m.Layer("a", "unused");
+            m.Implicit(m.Manifest("a", manifest));
+        };
+    };
+    const std::string head = "{\"file_format_version\": \"1.0.0\", \"api_layer\": {\"name\": \"XR_APILAYER_test_a\", "
+                             "\"library_path\": \".\\\\layer.dll\", \"disable_environment\": \"TOLVANE_TEST_DISABLE\", ";
+    Check({
         {"api_version 2.0", text(head + "\"api_version\": \"2.0\", \"implementation_version\": \"1\"}}"), {{}, ""}},
         {"api_version 1.0.9", text(head + "\"api_version\": \"1.0.9\", \"implementation_version\": \"1\"}}"),
          {{"XR_APILAYER_test_a"}, ""}},
@@ -297,6 +310,15 @@ TEST_F(LayersAgreeWithTheLoader, OnTheManifest) {
          {{"XR_APILAYER_test_a"}, ""}},
         {"api_layer a string", text("{\"file_format_version\": \"1.0.0\", \"api_layer\": \"x\"}"),
          {{}, "XR_ERROR_RUNTIME_FAILURE"}},
+    });
+}
+
+// The library: missing, for another machine, without the negotiation export.
+TEST_F(LayersAgreeWithTheLoader, OnTheLibrary) {
+    const auto implicitWith = [](const std::string& extra, const std::string& stub = "") {
+        return [=](LayerMachine& m) { m.Implicit(m.Layer("a", "XR_APILAYER_test_a", extra, stub)); };
+    };
+    Check({
         {"a missing library",
          [](LayerMachine& m) {
              m.Implicit(m.Manifest("a", "{\"file_format_version\": \"1.0.0\", \"api_layer\": {\"name\": \"x\", "
@@ -332,6 +354,19 @@ TEST_F(LayersAgreeWithTheLoader, OnTheEnvironment) {
         {"an empty name", withExplicit(";XR_APILAYER_test_x"),
          {{"XR_APILAYER_test_a", "XR_APILAYER_test_x"}, "XR_ERROR_API_LAYER_NOT_PRESENT"}},
         {"a name with a blank", withExplicit(" XR_APILAYER_test_x"), {{"XR_APILAYER_test_a"}, "XR_ERROR_API_LAYER_NOT_PRESENT"}},
+    });
+}
+
+// Names already enabled, a layer switched off, and XR_API_LAYER_PATH.
+TEST_F(LayersAgreeWithTheLoader, OnTheEnvironmentsEdges) {
+    const auto withExplicit = [](const std::string& enable) {
+        return [=](LayerMachine& m) {
+            m.Implicit(m.Layer("a", "XR_APILAYER_test_a", disable));
+            m.Explicit(m.Layer("x", "XR_APILAYER_test_x"));
+            m.Variable("XR_ENABLE_API_LAYERS", enable);
+        };
+    };
+    Check({
         {"the implicit layer named, with an explicit one left", withExplicit("XR_APILAYER_test_a"), {{"XR_APILAYER_test_a"}, ""}},
         {"the explicit layer named twice", withExplicit("XR_APILAYER_test_x;XR_APILAYER_test_x"),
          {{"XR_APILAYER_test_a", "XR_APILAYER_test_x"}, "XR_ERROR_API_LAYER_NOT_PRESENT"}},
