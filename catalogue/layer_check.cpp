@@ -60,8 +60,10 @@ void CheckLayer(const ListedLayer& layer, std::vector<Finding>& findings) {
     case LayerState::Unread: return;
     case LayerState::ManifestMissing:
         findings.push_back({"layer-manifest-missing", Severity::Warning, subject,
-                            "The registered manifest does not exist (" + layer.error +
-                                "); the layer was probably removed without unregistering it.",
+                            layer.error == LayerManifestNotFound
+                                ? "The registered manifest does not exist; the layer was probably removed without "
+                                  "unregistering it."
+                                : "The registered manifest cannot be opened: " + layer.error + ".",
                             remove});
         return;
     case LayerState::Invalid:

@@ -59,7 +59,8 @@ LayerManifest ReadLayerManifest(const std::string& path, LayerKind kind, const L
                                 const VariableIsSet& isSet) {
     LayerManifest manifest;
     const std::string file = PathForView(path, context.view, context.windowsFolder);
-    if (!FileExists(file)) return Verdict(std::move(manifest), LayerManifestVerdict::Missing, "the manifest does not exist");
+    if (!FileExists(file)) return Verdict(std::move(manifest), LayerManifestVerdict::Missing,
+                                               std::string(LayerManifestNotFound));
     std::string bytes;
     try {
         bytes = ReadFileBytes(file, ManifestSizeLimit);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/loader_context.hpp"
 
@@ -27,6 +28,10 @@ enum class LayerManifestVerdict {
     LibraryMissing,    // a "library_path" with a separator names no file: the loader rejects it
     Raises,            // jsoncpp raises while the loader reads it, which fails every xrCreateInstance
 };
+
+// The error of a Missing manifest when no file is there at all (rather than one that cannot be
+// opened).
+inline constexpr std::string_view LayerManifestNotFound = "no file at this path";
 
 struct LayerManifest {
     LayerManifestVerdict verdict = LayerManifestVerdict::Missing;
