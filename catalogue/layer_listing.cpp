@@ -63,11 +63,12 @@ struct Examined {
     std::string problem;
 };
 
-Examined ExamineLibrary(const LayerManifest& manifest, RegistryView view) {
+// The runtime library's checks serve layers too: the machine, the imported DLLs, the export.
+Examined ExamineLibrary(const LayerManifest& manifest, const LoaderContext& context) {
     if (manifest.libraryFile.empty())
         return {LibraryLoad::Unloadable, manifest.libraryPath + " is not found on the DLL search path"};
     LoaderVerdict verdict;
-    CheckRuntimeLibrary(manifest.libraryFile, view, manifest.negotiateFunction, verdict);
+    CheckRuntimeLibrary(manifest.libraryFile, context, manifest.negotiateFunction, verdict);
     for (const Finding& finding : verdict.Findings()) {
         if (finding.id == "library-no-negotiate-export") return {LibraryLoad::NoNegotiate, finding.message};
         if (finding.severity == Severity::Error) return {LibraryLoad::Unloadable, finding.message};
@@ -93,7 +94,7 @@ ListedLayer Examine(const LayerSource& source, const LoaderContext& context, con
     case V::OffByEnvironment: set(LayerState::OffByEnvironment, layer.manifest.error); break;
     case V::LibraryMissing: set(LayerState::LibraryMissing, layer.manifest.error); break;
     case V::Accepted: {
-        Examined examined = ExamineLibrary(layer.manifest, context.view);
+        Examined examined = ExamineLibrary(layer.manifest, context);
         load = examined.load;
         if (layer.manifest.libraryFile.empty()) set(LayerState::LibraryMissing, examined.problem);
         else if (examined.load != LibraryLoad::Loads) set(LayerState::LibraryUnloadable, examined.problem);

@@ -24,7 +24,7 @@ const JsonValue* StringMember(const JsonValue& object, const char* name) {
 
 std::optional<std::string> StringOf(const JsonValue& object, const char* name) {
     const JsonValue* member = StringMember(object, name);
-    return member ? std::optional<std::string>(member->StringValue()) : std::nullopt;
+    return member ? std::optional<std::string>(std::string(member->StringValue())) : std::nullopt;
 }
 
 // The first required member of "api_layer" that is missing or no string, in the loader's order.
@@ -42,7 +42,7 @@ std::string MissingField(const JsonValue& layer) {
 // folder aside.
 std::string FindOnSearchPath(const std::string& name, const LoaderContext& context) {
     const std::string file = BareLibraryFileName(name);
-    for (const std::string& folder : context.librarySearchFolders) {
+    for (const std::string& folder : context.LibrarySearchFolders()) {
         std::string candidate = folder;
         if (!candidate.empty() && candidate.back() != '\\' && candidate.back() != '/') candidate += '\\';
         candidate += file;
@@ -68,7 +68,7 @@ LayerManifest ReadLayerManifest(const std::string& path, LayerKind kind, const L
         return Verdict(std::move(manifest), LayerManifestVerdict::Missing, error.Message());
     }
 
-    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(bytes));
+    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(std::move(bytes)));
     if (!reading.accepted)
         return Verdict(std::move(manifest), LayerManifestVerdict::Invalid, "not JSON: " + reading.error.OneLine());
     const JsonValue& root = reading.document;
@@ -79,7 +79,7 @@ LayerManifest ReadLayerManifest(const std::string& path, LayerKind kind, const L
         return Verdict(std::move(manifest), LayerManifestVerdict::Invalid, "\"file_format_version\" is missing or not a string");
     if (!IsSupportedFormatVersion(version->StringValue()))
         return Verdict(std::move(manifest), LayerManifestVerdict::Invalid,
-                       "\"file_format_version\" " + version->StringValue() + " is not supported (only 1.0.0 is)");
+                       "\"file_format_version\" " + std::string(version->StringValue()) + " is not supported (only 1.0.0 is)");
 
     const JsonValue* layer = root.Member("api_layer");
     if (layer == nullptr || layer->Kind() == JsonKind::Null)
@@ -109,7 +109,7 @@ LayerManifest ReadLayerManifest(const std::string& path, LayerKind kind, const L
             return Verdict(std::move(manifest), LayerManifestVerdict::OffByEnvironment,
                            *manifest.enableEnvironment + " is not set");
     }
-    const std::string apiVersion = layer->Member("api_version")->StringValue();
+    const std::string apiVersion(layer->Member("api_version")->StringValue());
     if (!IsSupportedLayerApiVersion(apiVersion))
         return Verdict(std::move(manifest), LayerManifestVerdict::Invalid,
                        "\"api_version\" \"" + apiVersion + "\" is not supported (1.x is)");

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/errors.hpp"
+#include "platform/base/text.hpp"
 #include "platform/os/environment_win.hpp"
+#include "platform/os/registry_win.hpp"
 #include "platform/os/system_folders_win.hpp"
 
 namespace {
@@ -20,14 +23,30 @@ std::vector<std::string> PathFolders() {
 }
 
 // LoadLibrary's search order after the application's folder: the system folder of the
-// application's kind, the 16-bit system folder, the Windows folder, then PATH. The current
-// folder, which comes before PATH, is each application's own and not known here.
-std::vector<std::string> LibrarySearchFolders(RegistryView view, const std::string& windows) {
+// application's kind, the 16-bit system folder, the Windows folder; PATH follows them.
+std::vector<std::string> SystemFolders(RegistryView view, const std::string& windows) {
     std::string system = view == RegistryView::Bits32 ? SystemWow64Folder() : SystemFolder();
     if (system.empty()) system = SystemFolder();
-    std::vector<std::string> folders{system, windows + "\\System", windows};
-    for (std::string& folder : PathFolders()) folders.push_back(std::move(folder));
-    return folders;
+    return {system, windows + "\\System", windows};
+}
+
+// The DLLs the system maps from its own folder before any search: the file names stored under
+// KnownDLLs (its "DllDirectory" values name that folder, no DLL); Windows' own list where there
+// is no such key, as under Wine.
+std::vector<std::string> KnownDlls() {
+    std::vector<std::string> names;
+    try {
+        TRegistry registry(KEY_READ, RegistryView::Bits64, RegistryRoot::LocalMachine);
+        if (!registry.OpenKeyReadOnly("SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs"))
+            return WindowsKnownDlls();
+        for (const RegistryEntry& entry : registry.GetValues()) {
+            if (entry.value.type != RegistryStringType || LowerCase(entry.name).rfind("dlldirectory", 0) == 0) continue;
+            const std::string name = LowerCase(Trim(RegistryStringText(entry.name, entry.value)));
+            if (!name.empty()) names.push_back(name);
+        }
+    } catch (const ERegistryException&) {
+    }
+    return names;
 }
 
 }  // namespace
@@ -36,7 +55,9 @@ LoaderContext ReadLoaderContext(RegistryView view, const std::string& windowsFol
     LoaderContext context;
     context.view = view;
     context.windowsFolder = windowsFolder;
-    context.librarySearchFolders = LibrarySearchFolders(view, windowsFolder);
+    context.systemFolders = SystemFolders(view, windowsFolder);
+    context.pathFolders = PathFolders();
+    context.knownDlls = KnownDlls();
     return context;
 }
 

@@ -48,7 +48,7 @@ std::string ShortReason(const Finding& finding) {
     if (finding.id == "library-wrong-machine") return MachineWords(finding.message);
     // A bare name the search path does not hold is the case users meet: say which it is.
     if (finding.id == "library-not-found" && finding.message.rfind("The library path has no folder", 0) == 0)
-        return "bare library name not found";
+        return "bare library name";
     for (const Brief& brief : briefs)
         if (finding.id == brief.id) return std::string(brief.words);
     return finding.id;

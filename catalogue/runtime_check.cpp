@@ -1,5 +1,7 @@
 #include "catalogue/runtime_check.hpp"
 
+#include <utility>
+
 #include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_paths.hpp"
 #include "catalogue/manifest_text.hpp"
@@ -122,7 +124,8 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
     const LibraryPathKind kind = KindOfLibraryPath(libraryPath);
     if (kind == LibraryPathKind::Bare) {
         const std::string name = BareLibraryFileName(libraryPath);
-        for (const std::string& folder : context.librarySearchFolders) {
+        const std::vector<std::string> folders = context.LibrarySearchFolders();
+        for (const std::string& folder : folders) {
             const std::string candidate = PathForView(folder + "\\" + name, context.view, context.windowsFolder);
             if (!FileExists(candidate)) continue;
             verdict.Add({"library-on-search-path", Severity::Info, libraryPath,
@@ -135,7 +138,7 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
         verdict.Add({"library-not-found", Severity::Error, libraryPath,
                      "The library path has no folder, so the loader leaves it to the DLL search path (the "
                      "application's folder, the system folders, PATH), not the manifest's folder; it is in none of "
-                     "the " + std::to_string(context.librarySearchFolders.size()) + " folders searched here.",
+                     "the " + std::to_string(folders.size()) + " folders searched here.",
                      "Write \"library_path\" relative to the manifest (\".\\\\" + name + "\") or as a full path."});
         return "";
     }
@@ -179,7 +182,7 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
                      "Check the file's permissions, or reinstall the runtime."});
         return verdict;
     }
-    const LoaderManifest manifest = ReadLoaderManifest(bytes);
+    const LoaderManifest manifest = ReadLoaderManifest(std::move(bytes));
     if (manifest.rejection != ManifestRejection::None) {
         AddRejection(manifest, manifestPath, verdict);
         return verdict;
@@ -195,7 +198,7 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
                      "Write each instance extension as an object: {\"name\": \"...\", \"extension_version\": 1}."});
         return verdict;
     }
-    CheckRuntimeLibrary(library, context.view, manifest.negotiateFunction, verdict);
+    CheckRuntimeLibrary(library, context, manifest.negotiateFunction, verdict);
     // Findings name the library as list shows it, not as the loader spells the file it opens.
     if (KindOfLibraryPath(manifest.libraryPath) != LibraryPathKind::Bare)
         verdict.RenameSubject(library, ShownLibraryPath(manifestPath, manifest.libraryPath));

@@ -10,7 +10,7 @@
 
 // The path must be fully qualified, end in ".json", name a file (not a folder or a device) and
 // hold a manifest the loader accepts; the library it names must be where the loader looks, a
-// DLL for the view's machine, and export the negotiation function. A path outside ASCII is a
-// warning that still keeps loader 1.0.20 from opening it. The findings' ids begin with
-// "active-", "manifest-" and "library-".
+// DLL for the view's machine whose imported DLLs the system finds, and export the negotiation
+// function. A path outside ASCII is a warning that still keeps loader 1.0.20 from opening it.
+// The findings' ids begin with "active-", "manifest-", "library-" and "dependency-".
 LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const LoaderContext& context);

@@ -1,5 +1,6 @@
 #include "catalogue/runtime_library_check.hpp"
 
+#include "catalogue/library_dependency_check.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/pe_image.hpp"
 #include "platform/os/file_ops.hpp"
@@ -21,8 +22,9 @@ std::string DecoratedExport(const PeImage& image, const std::string& function) {
 
 }  // namespace
 
-void CheckRuntimeLibrary(const std::string& libraryFile, RegistryView view, const std::string& negotiateFunction,
-                         LoaderVerdict& verdict) {
+void CheckRuntimeLibrary(const std::string& libraryFile, const LoaderContext& context,
+                         const std::string& negotiateFunction, LoaderVerdict& verdict) {
+    const RegistryView view = context.view;
     std::string bytes;
     try {
         bytes = ReadFileBytes(libraryFile, libraryReadLimit);
@@ -54,6 +56,8 @@ void CheckRuntimeLibrary(const std::string& libraryFile, RegistryView view, cons
         return;
     }
 
+    // The system loads the imported DLLs before the loader can ask for the export.
+    verdict.Absorb(CheckLibraryDependencies(libraryFile, context));
     if (!image.Exports(negotiateFunction)) {
         std::string message = "The library does not export " + Quoted(negotiateFunction) +
                               ", the function the loader negotiates with";

@@ -11,7 +11,9 @@
 // the active entry, its index (or "-"), display name (or "-"), family, registry data, manifest
 // path, library path and state; then, when a manifest ends Tolvane.exe's discovery before
 // later entries, a line that says which. Views are separated by an empty line. With a `width`
-// (a console's; 0 for none), paths, data and states are shortened to keep lines shorter.
+// (a console's; 0 for none) that the table does not fit, each entry's paths (and data other
+// than DWORD 0) go on lines of their own under its row, shortened in the middle, the family
+// left out; on a console narrower still, its state too.
 std::string ListTable(const std::vector<RuntimeListing>& listings, size_t width = 0);
 
 // {"schema": 1, "views": [{"arch": "x64", "runtimes": [<entry>, ...]}, ...]}

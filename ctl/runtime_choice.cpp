@@ -76,9 +76,18 @@ std::optional<int64_t> DecimalValue(std::string_view digits) {
     return value;
 }
 
-bool SamePath(const ListedRuntime& entry, const std::string& lowerPath) {
-    return !entry.manifestPath.empty() && LowerCase(entry.manifestPath) == lowerPath;
+// A path as compared: lower-cased, and "/" as "\\", which Windows reads alike.
+std::string ComparedPath(std::string_view path) {
+    std::string compared = LowerCase(path);
+    std::replace(compared.begin(), compared.end(), '/', '\\');
+    return compared;
 }
+
+bool SamePath(const ListedRuntime& entry, const std::string& comparedPath) {
+    return !entry.manifestPath.empty() && ComparedPath(entry.manifestPath) == comparedPath;
+}
+
+bool LooksLikePath(std::string_view text) { return text.find_first_of("\\/") != std::string_view::npos; }
 
 bool SameName(const ListedRuntime& entry, const std::string& lowerName) {
     const std::optional<std::string> name = entry.DisplayName();
@@ -102,7 +111,8 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
     }
 
     const std::string lower = LowerCase(trimmed);
-    if (const Entries byPath = Matching(listing, [&](const ListedRuntime& e) { return SamePath(e, lower); });
+    const std::string path = ComparedPath(trimmed);
+    if (const Entries byPath = Matching(listing, [&](const ListedRuntime& e) { return SamePath(e, path); });
         !byPath.empty())
         return One(listing, byPath, "the path " + Quoted(trimmed));
     if (const Entries byName = Matching(listing, [&](const ListedRuntime& e) { return SameName(e, lower); });
@@ -112,13 +122,16 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
         const std::optional<std::string> name = entry.DisplayName();
         return name && LowerCase(*name).find(lower) != std::string::npos;
     });
-    if (byPart.empty()) RaiseNone(listing, "no runtime" + InView(listing) + " is called " + Quoted(trimmed));
+    if (byPart.empty()) {
+        RaiseNone(listing, LooksLikePath(trimmed) ? "no runtime" + InView(listing) + " is registered at " + Quoted(trimmed)
+                                                  : "no runtime" + InView(listing) + " is called " + Quoted(trimmed));
+    }
     return One(listing, byPart, Quoted(trimmed));
 }
 
 const ListedRuntime& CounterpartIn(const RuntimeListing& listing, const ListedRuntime& chosen) {
     const std::optional<std::string> name = chosen.DisplayName();
-    const std::string key = LowerCase(name ? *name : chosen.manifestPath);
+    const std::string key = name ? LowerCase(*name) : ComparedPath(chosen.manifestPath);
     const Entries found = Matching(listing, [&](const ListedRuntime& entry) {
         return name ? SameName(entry, key) : SamePath(entry, key);
     });

@@ -9,7 +9,7 @@
 // The entry of `listing` that `text` names, by the first rule that finds any entry:
 //   1. only decimal digits: the entry with that index, as list shows it;
 //   2. a manifest path: the entries whose manifest path equals the text, both trimmed and
-//      lower-cased (byte equality, as Tolvane.exe compares the active path);
+//      lower-cased (byte equality, as Tolvane.exe compares the active path), "/" read as "\\";
 //   3. a display name equal to the text, letter case ignored;
 //   4. the display names that contain the text, letter case ignored.
 // A rule that finds several entries is not passed over: the text is ambiguous. Raises

@@ -3,6 +3,7 @@
 #include "ctl/arch.hpp"
 #include "ctl/json_forms.hpp"
 #include "ctl/runtime_text.hpp"
+#include "ctl/stacked_table.hpp"
 #include "platform/base/json_writer.hpp"
 #include "platform/base/text_table.hpp"
 
@@ -28,8 +29,30 @@ std::vector<std::string> Row(const RuntimeListing& listing) {
 std::string StatusTable(const std::vector<RuntimeListing>& listings, size_t width) {
     std::vector<std::vector<std::string>> rows = {{"ARCH", "TYPE", "REGISTERED", "NAME", "STATE", "VALUE"}};
     for (const RuntimeListing& listing : listings) rows.push_back(Row(listing));
-    using enum CellFit;
-    return FormatTable(rows, {"", 120, width, {Whole, Whole, Whole, Whole, End, Middle}});
+    const std::string table = FormatTable(rows);
+    if (FitsWidth(table, width)) return table;
+    // Too narrow: the value goes under its row, and on a console narrower still the state too.
+    std::string stackedTable;
+    for (const bool stateBelow : {false, true}) {
+        std::vector<StackedRow> stacked;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const std::vector<std::string>& row = rows[i];
+            StackedRow line{{row[0], row[1], row[2], row[3]}, {}};
+            if (stateBelow) {
+                line.below.push_back({"state", row[4], CellFit::End});
+            } else {
+                line.cells.push_back(row[4]);
+            }
+            line.below.push_back({"value", row[5]});
+            stacked.push_back(std::move(line));
+        }
+        std::vector<std::string> header = {"ARCH", "TYPE", "REGISTERED", "NAME"};
+        if (!stateBelow) header.push_back("STATE");
+        using enum CellFit;
+        stackedTable = StackedTable(header, stacked, {"", 120, width, {Whole, Whole, Whole, Whole, End}, 24}, 1);
+        if (FitsWidth(stackedTable, width)) break;
+    }
+    return stackedTable;
 }
 
 std::string StatusJson(const std::vector<RuntimeListing>& listings) {

@@ -9,7 +9,9 @@
 
 // A table with one row per view: ARCH, TYPE ("no key", "absent" or the value's type),
 // REGISTERED ("yes, index 0", "yes" or "no"), NAME, STATE, and VALUE, what it holds as stored.
-// With a `width` (a console's; 0 for none), the value and the state are shortened to fit.
+// With a `width` (a console's; 0 for none) that the table does not fit, each value goes on a
+// line of its own under its row, shortened in the middle; on a console narrower still, the
+// state too.
 std::string StatusTable(const std::vector<RuntimeListing>& listings, size_t width = 0);
 
 // {"schema": 1, "views": [{"arch", "keyFound", "activeRuntime", "registered", "usable",

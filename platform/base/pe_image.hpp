@@ -22,10 +22,14 @@ struct PeImage {
     uint16_t machine = 0;                  // the COFF header's machine field
     bool isDll = false;                    // IMAGE_FILE_DLL is set
     std::vector<std::string> exportNames;  // the export table's names, in its (sorted) order
+    uint32_t ordinalBase = 0;               // the first ordinal of the export table
+    uint32_t ordinalCount = 0;              // how many ordinals follow it
 
     // True when `name` is among the exported names, compared byte for byte as GetProcAddress
     // compares them.
     bool Exports(std::string_view name) const;
+    // True when `ordinal` lies in the export table's range.
+    bool ExportsOrdinal(uint32_t ordinal) const { return ordinal >= ordinalBase && ordinal - ordinalBase < ordinalCount; }
 };
 
 // Reads the DOS stub's pointer, the PE signature, the COFF and optional headers, the section

@@ -85,6 +85,11 @@ std::string ShortenEnd(std::string_view utf8, size_t width) { return Shorten(utf
 
 std::string WrapText(std::string_view text, size_t width, std::string_view first, std::string_view indent) {
     std::string out(first);
+    if (width == 0) {
+        out += text;
+        out += '\n';
+        return out;
+    }
     size_t lineWidth = DisplayWidth(first);
     bool empty = true;  // no word on the line yet
     const auto newLine = [&] {

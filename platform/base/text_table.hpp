@@ -35,7 +35,7 @@ struct TableLayout {
 };
 
 // `utf8` in at most `width` columns: whole when it fits, else its start and its end around "…".
-// ShortenMiddle("C:\\Program Files\\Vendor\\rt.json", 16) == "C:\\Progr…\\rt.json".
+// ShortenMiddle("C:\\Program Files\\Vendor\\rt.json", 16) == "C:\\Prog…\\rt.json".
 std::string ShortenMiddle(std::string_view utf8, size_t width);
 
 // The same, keeping the start: ShortenEnd("library missing", 8) == "library…".
@@ -43,7 +43,7 @@ std::string ShortenEnd(std::string_view utf8, size_t width);
 
 // `text` broken at blanks into lines shorter than `width` columns, the first starting with
 // `first`, the others with `indent`; a word too long for a line is broken where the line ends.
-// Each line ends in "\n". A `width` of 0 keeps the text on one line.
+// Each line ends in "\n". A `width` of 0 keeps the text on one line as it is.
 std::string WrapText(std::string_view text, size_t width, std::string_view first, std::string_view indent);
 
 // Each row on one line, its cells separated by two spaces and padded to the column's width;

@@ -67,11 +67,27 @@ TEST_F(DoctorInputTest, LooksForBareLibrariesInEachViewsSystemFolderThenOnPath) 
     const DoctorInput input = ReadDoctorInput({RegistryView::Bits64, RegistryView::Bits32});
     const std::string windows = WindowsFolder();
     EXPECT_EQ(input.views[0].context.windowsFolder, windows);
-    EXPECT_EQ(input.views[0].context.librarySearchFolders,
+    EXPECT_EQ(input.views[0].context.LibrarySearchFolders(),
               (std::vector<std::string>{SystemFolder(), windows + "\\System", windows, "C:\\First", "C:\\Second"}));
     ASSERT_FALSE(SystemWow64Folder().empty()) << "the prefix is a 64-bit one";
-    EXPECT_EQ(input.views[1].context.librarySearchFolders,
+    EXPECT_EQ(input.views[1].context.LibrarySearchFolders(),
               (std::vector<std::string>{SystemWow64Folder(), windows + "\\System", windows, "C:\\First", "C:\\Second"}));
+    EXPECT_EQ(input.views[1].context.pathFolders, (std::vector<std::string>{"C:\\First", "C:\\Second"}));
+}
+
+TEST_F(DoctorInputTest, TakesTheKnownDllsFileNamesForBothViews) {
+    EXPECT_EQ(ReadDoctorInput({RegistryView::Bits64}).views[0].context.knownDlls, WindowsKnownDlls())
+        << "Windows' own list where the registry keeps none, as Wine does";
+    const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs";
+    machine.SetString(key, "kernel32", "KERNEL32.dll");
+    machine.SetString(key, "DllDirectory", "%SystemRoot%\\system32", REG_EXPAND_SZ);
+    machine.SetString(key, "DllDirectory32", "%SystemRoot%\\SysWOW64", REG_EXPAND_SZ);
+    machine.SetDword(key, "notAName", 1);
+    machine.SetString(key, "user32", " user32.dll ");
+    const DoctorInput input = ReadDoctorInput({RegistryView::Bits64, RegistryView::Bits32});
+    const std::vector<std::string> expected{"kernel32.dll", "user32.dll"};
+    EXPECT_EQ(input.views[0].context.knownDlls, expected);
+    EXPECT_EQ(input.views[1].context.knownDlls, expected);
 }
 
 }  // namespace

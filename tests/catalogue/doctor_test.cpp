@@ -20,7 +20,8 @@ public:
 
     LoaderContext Context(RegistryView view) const {
         const std::string system = view == RegistryView::Bits32 ? "windows/SysWOW64" : "windows/System32";
-        return {view, files.Path("windows"), {files.Path(system), files.Path("on-path")}};
+        return {view, files.Path("windows"), {files.Path(system), files.Path("windows/System"), files.Path("windows")},
+                {files.Path("on-path")}, WindowsKnownDlls()};
     }
 
     // A runtime in `folder`: its manifest m.json and its library rt.dll beside it.
@@ -326,6 +327,145 @@ TEST(Doctor, ChecksTheThirtyTwoBitViewWithItsOwnMachineAndFolders) {
          false, {"info active-absent"}},
     };
     for (const State& state : states) Expect(state);
+}
+
+// `dll` with the imported name `from` spelled `to`, no longer than it (the file keeps its layout).
+std::string Renamed(std::string dll, const std::string& from, const std::string& to) {
+    const size_t at = dll.find(from + '\0');
+    if (at == std::string::npos || to.size() > from.size()) throw std::runtime_error("cannot rename " + from);
+    return dll.replace(at, from.size(), to + std::string(from.size() - to.size(), '\0'));
+}
+
+TEST(Doctor, FollowsTheDllsTheLibraryImportsAsTheLoadersTwoTriesFindThem) {
+    // needs_b imports tlvdep_b, needs_a tlvdep_a, which imports tlvdep_b.
+    const auto runtime = [](const std::string& stub, const std::vector<std::pair<std::string, std::string>>& deps,
+                            RegistryView view = RegistryView::Bits64) {
+        return [=](Machine& m) {
+            for (const auto& [dependency, at] : deps)
+                m.files.Write(at, dependency.empty() ? std::string("MZ garbage") : DependencyDllBytes(dependency));
+            return m.Active(m.Runtime("rt", stub), view);
+        };
+    };
+    const std::string b64 = "x64/tlvdep_b", b86 = "x86/tlvdep_b", a64 = "x64/tlvdep_a";
+    const State states[] = {
+        {"beside the library", runtime("needs_b_x64", {{b64, "rt/tlvdep_b.dll"}}), true, {}},
+        {"in the system folder", runtime("needs_b_x64", {{b64, "windows/System32/tlvdep_b.dll"}}), true, {}},
+        {"in the Windows folder, which only the first try searches", runtime("needs_b_x64", {{b64, "windows/tlvdep_b.dll"}}),
+         true, {}},
+        {"only on PATH", runtime("needs_b_x64", {{b64, "on-path/tlvdep_b.dll"}}), true, {"warning dependency-on-path"}},
+        {"on PATH and beside the library", runtime("needs_b_x64", {{b64, "on-path/tlvdep_b.dll"}, {b64, "rt/tlvdep_b.dll"}}),
+         true, {}},
+        {"missing", runtime("needs_b_x64", {}), false, {"error dependency-missing"}},
+        {"two levels down, both found", runtime("needs_a_x64", {{a64, "rt/tlvdep_a.dll"}, {b64, "windows/System32/tlvdep_b.dll"}}),
+         true, {}},
+        {"missing two levels down", runtime("needs_a_x64", {{a64, "rt/tlvdep_a.dll"}}), false, {"error dependency-missing"}},
+        {"one only beside the library, the other only on PATH",
+         runtime("needs_a_x64", {{a64, "rt/tlvdep_a.dll"}, {b64, "on-path/tlvdep_b.dll"}}), false,
+         {"error dependency-split-search"}},
+        {"of the wrong machine", runtime("needs_b_x64", {{b86, "rt/tlvdep_b.dll"}}), false,
+         {"error dependency-wrong-machine"}},
+        {"of the wrong machine in the system folder, the right one on PATH",
+         runtime("needs_b_x64", {{b86, "windows/System32/tlvdep_b.dll"}, {b64, "on-path/tlvdep_b.dll"}}), true,
+         {"warning dependency-on-path"}},
+        {"of the wrong machine on PATH, the right one beside the library: no retry",
+         runtime("needs_b_x64", {{b86, "on-path/tlvdep_b.dll"}, {b64, "rt/tlvdep_b.dll"}}), false,
+         {"error dependency-wrong-machine"}},
+        {"damaged", runtime("needs_b_x64", {{"", "rt/tlvdep_b.dll"}}), false, {"error dependency-damaged"}},
+        {"without the function the library takes from it",
+         [](Machine& m) {
+             m.files.Write("rt/tlvdep_b.dll", Renamed(DependencyDllBytes("x64/tlvdep_b"), "tlvdepB", "tlvdepX"));
+             return m.Active(m.Runtime("rt", "needs_b_x64"));
+         },
+         false, {"error dependency-missing-function"}},
+        {"an API set", runtime("api_set_x64", {}), true, {}},
+        {"a DLL that imports itself",
+         [](Machine& m) {
+             m.files.Write("rt/tlvdep_a.dll", Renamed(DependencyDllBytes("x64/tlvdep_a"), "tlvdep_b.dll", "tlvdep_a.dll"));
+             return m.Active(m.Runtime("rt", "needs_a_x64"));
+         },
+         true, {}},
+        {"the Visual C++ 2008 runtime, from the side-by-side store",
+         [](Machine& m) {
+             m.files.Write("rt/rt.dll", Renamed(StubDllBytes("needs_b_x64"), "tlvdep_b.dll", "MSVCR90.dll"));
+             return m.Active(m.files.WriteManifest("rt/m.json", "Stub", ".\\rt.dll"));
+         },
+         true, {}},
+        {"for x86 in SysWOW64", runtime("needs_b_x86", {{b86, "windows/SysWOW64/tlvdep_b.dll"}}, RegistryView::Bits32),
+         true, {}},
+        {"for x86, an x64 one in SysWOW64",
+         runtime("needs_b_x86", {{b64, "windows/SysWOW64/tlvdep_b.dll"}}, RegistryView::Bits32), false,
+         {"error dependency-wrong-machine"}},
+        {"for x86, the 64-bit system folder is not searched",
+         runtime("needs_b_x86", {{b86, "windows/System32/tlvdep_b.dll"}}, RegistryView::Bits32), false,
+         {"error dependency-missing"}},
+        {"delay-loaded and missing",
+         [](Machine& m) {
+             const std::string library = m.Runtime("rt");
+             m.files.Write("rt/rt.dll", WithDelayLoadedDll(StubDllBytes("negotiate_x64"), "tlvdep_b.dll"));
+             return m.Active(library);
+         },
+         true, {"info dependency-delay-missing"}},
+        {"delay-loaded and found",
+         [](Machine& m) {
+             const std::string library = m.Runtime("rt");
+             m.files.Write("rt/rt.dll", WithDelayLoadedDll(StubDllBytes("negotiate_x64"), "tlvdep_b.dll"));
+             m.files.Write("on-path/tlvdep_b.dll", DependencyDllBytes("x64/tlvdep_b"));
+             return m.Active(library);
+         },
+         true, {}},
+        {"an import table past the end of the file",
+         [](Machine& m) {
+             std::string dll = StubDllBytes("needs_b_x64");
+             const size_t optional = (static_cast<unsigned char>(dll[0x3C]) | static_cast<unsigned char>(dll[0x3D]) << 8) + 24;
+             dll.replace(optional + 112 + 8, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+             m.files.Write("rt/rt.dll", dll);
+             return m.Active(m.files.WriteManifest("rt/m.json", "Stub", ".\\rt.dll"));
+         },
+         false, {"error dependency-damaged"}},
+    };
+    for (const State& state : states) Expect(state);
+}
+
+TEST(Doctor, NamesTheMissingDllItsImporterAndWhatInstallsIt) {
+    Machine m;
+    const auto first = [&](const std::string& stub, const std::string& name, RegistryView view) {
+        m.files.Write("vc/rt.dll", Renamed(StubDllBytes(stub), "tlvdep_b.dll", name));
+        const DoctorReport report = Diagnose(m.Active(m.files.WriteManifest("vc/m.json", "Stub", ".\\rt.dll"), view));
+        return report.views.at(0).findings.at(0);
+    };
+    const Finding x64 = first("needs_b_x64", "MSVCP140.dll", RegistryView::Bits64);
+    EXPECT_EQ(x64.id, "dependency-missing");
+    EXPECT_EQ(x64.subject, "MSVCP140.dll");
+    EXPECT_NE(x64.message.find(m.files.Path("vc") + "\\.\\rt.dll imports"), std::string::npos) << x64.message;
+    EXPECT_NE(x64.message.find("ships it in its own folder"), std::string::npos) << x64.message;
+    EXPECT_EQ(x64.advice, "Install the Microsoft Visual C++ 2015-2022 Redistributable for x64 (vc_redist.x64.exe, from Microsoft).");
+    EXPECT_NE(first("needs_b_x86", "MSVCP140.dll", RegistryView::Bits32).advice.find("for x86 (vc_redist.x86.exe"),
+              std::string::npos);
+    EXPECT_NE(first("needs_b_x64", "msvcr120.dll", RegistryView::Bits64).advice.find("2013 Redistributable for x64 (vcredist_x64.exe"),
+              std::string::npos);
+    EXPECT_NE(first("needs_b_x64", "tlvdep_c.dll", RegistryView::Bits64).advice.find("copy tlvdep_c.dll into the library's folder"),
+              std::string::npos);
+
+    // A Visual C++ runtime in the system folder older than the library: the function it lacks.
+    const std::string vcLibrary = Renamed(StubDllBytes("needs_b_x64"), "tlvdep_b.dll", "MSVCP140.dll");
+    m.files.Write("older/rt.dll", vcLibrary);
+    m.files.Write("windows/System32/MSVCP140.dll", Renamed(DependencyDllBytes("x64/tlvdep_b"), "tlvdepB", "tlvdepX"));
+    const DoctorReport older = Diagnose(m.Active(m.files.WriteManifest("older/m.json", "Stub", ".\\rt.dll")));
+    EXPECT_FALSE(older.views[0].activeRuntimeLoads);
+    const Finding lacking = older.views[0].findings.at(0);
+    EXPECT_EQ(lacking.id, "dependency-missing-function");
+    EXPECT_EQ(lacking.subject, m.files.Path("windows/System32") + "\\MSVCP140.dll");
+    EXPECT_NE(lacking.message.find("takes \"tlvdepB\" from MSVCP140.dll"), std::string::npos) << lacking.message;
+    EXPECT_EQ(lacking.advice, "Install the latest Microsoft Visual C++ 2015-2022 Redistributable for x64 "
+                              "(vc_redist.x64.exe, from Microsoft): the one installed is older than the library needs.");
+    m.files.Write("windows/System32/MSVCP140.dll", DependencyDllBytes("x64/tlvdep_b"));
+    EXPECT_TRUE(Diagnose(m.Active(m.files.Path("older/m.json"))).views[0].activeRuntimeLoads);
+
+    // Two levels down the importer is the DLL in between.
+    m.files.Write("deep/tlvdep_a.dll", DependencyDllBytes("x64/tlvdep_a"));
+    const Finding deep = Diagnose(m.Active(m.Runtime("deep", "needs_a_x64"))).views.at(0).findings.at(0);
+    EXPECT_EQ(deep.subject, "tlvdep_b.dll");
+    EXPECT_NE(deep.message.find(m.files.Path("deep") + "\\tlvdep_a.dll imports"), std::string::npos) << deep.message;
 }
 
 TEST(Doctor, HoldsTheRegisteredEntriesAgainstTolvaneAndTheLoader) {

@@ -20,6 +20,9 @@ const std::string disable = R"(, "disable_environment": "DISABLE_T")";
 
 class Layers : public testing::Test {
 protected:
+    // The stub DLLs import only KnownDLLs, which the system maps whatever the folders hold.
+    Layers() { context.knownDlls = WindowsKnownDlls(); }
+
     // A manifest in `folder` whose library is a real x64 DLL that exports the negotiation
     // function; its "library_path" is absolute, which reads the same on either system.
     std::string Layer(const std::string& folder, const std::string& name, const std::string& extra = disable,

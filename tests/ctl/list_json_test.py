@@ -13,40 +13,17 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+import prefix_registry
+from prefix_registry import KEY, VIEWS, reg_file, reg_string, windows
+
 ctl, fixture_path, wine_run = sys.argv[1], sys.argv[2], sys.argv[3]
-KEY = r"HKEY_LOCAL_MACHINE\Software\Khronos\OpenXR"
-VIEWS = {"x64": "/reg:64", "x86": "/reg:32"}
-
-
-def windows(path):
-    return "Z:" + path.replace("/", "\\")
 
 
 def wine(*args, check=True):
-    # Files, not pipes: the prefix's background processes, started with the first Wine program,
-    # would hold a pipe open long after the program ended.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.run([wine_run, *args], stdin=subprocess.DEVNULL, stdout=out, stderr=err).returncode
-        out.seek(0)
-        err.seek(0)
-        result = subprocess.CompletedProcess(args, code, out.read(), err.read())
-    if check and result.returncode != 0:
-        raise SystemExit("FAIL: %s ended with %d: %s" % (" ".join(args), result.returncode,
-                                                          result.stderr.decode("utf-8", "replace")))
-    return result
-
-
-def reg_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
-
-def reg_file(path, lines):
-    with open(path, "w", encoding="utf-16", newline="") as f:  # a byte-order mark, as reg.exe wants
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n" + "\r\n".join(lines) + "\r\n")
+    return prefix_registry.wine(wine_run, *args, check=check)
 
 
 def exported_names(path, key):

@@ -76,7 +76,7 @@ TEST_F(ReportsTest, JsonDocumentsHaveTheirMembers) {
     EXPECT_TRUE(views[1].Find("runtimes")->ArrayElements().empty());
     const JsonValue& entry = views[0].Find("runtimes")->ArrayElements()[0];
     std::vector<std::string> names;
-    for (const JsonMember& member : entry.ObjectMembers()) names.push_back(member.name);
+    for (const JsonMember& member : entry.ObjectMembers()) names.emplace_back(member.name);
     EXPECT_EQ(names, (std::vector<std::string>{"index", "name", "manifestPath", "libraryPath", "family", "active",
                                                "registryData", "hidden", "state", "error"}))
         << "loaderLoads and loaderReason only once judged";
@@ -139,8 +139,8 @@ TEST(ReportWidths, ListStatusAndDoctorFitTheConsole) {
         const struct {
             std::string text;
             std::string name;  // what must stay whole
-            bool wraps;        // its lines fit at every width; a table's whole columns may not at 40
-        } forms[] = {{ListTable(listings, width), "Vendor VR", false},
+            bool wraps;        // its lines fit at every width; status's whole columns do not at 40
+        } forms[] = {{ListTable(listings, width), "Vendor VR", true},
                      {StatusTable(listings, width), "Vendor VR", false},
                      {DoctorText(doctor, width), "library-wrong-machine", true}};
         for (const auto& form : forms) {

@@ -39,6 +39,12 @@ ExitCode FailureCode(const std::function<void()>& action, std::string* message =
     return ExitCode::Done;
 }
 
+// Each "/" as "\\" and each "\\" as "/".
+std::string SlashesSwapped(std::string path) {
+    for (char& c : path) c = c == '/' ? '\\' : c == '\\' ? '/' : c;
+    return path;
+}
+
 class RuntimeChoiceTest : public testing::Test {
 protected:
     TempDir dir;
@@ -57,6 +63,7 @@ TEST_F(RuntimeChoiceTest, FindsTheEntryByIndexPathOrName) {
     } cases[] = {
         {"0", 0}, {"2", 3}, {"002", 3},          // indexes as list shows them: gone and vd have none
         {steam, 0}, {" " + Upper(steam) + " ", 0}, {gone, 2}, {vd, 4},  // paths, compared as Tolvane compares
+        {SlashesSwapped(oculus), 3},                                     // with either slash
         {"steamvr", 0}, {"OCULUS", 3},           // exact names, letter case ignored, win over parts
         {"beta", 1}, {"desk", 4}, {"ulu", 3},    // the one name that holds the text
     };
@@ -74,6 +81,7 @@ TEST_F(RuntimeChoiceTest, NoneOrSeveralIsExitCodeThree) {
         {"99999999999", "no runtime has the index 99999999999 in the x64 view", 5},
         {"pico", "no runtime in the x64 view is called \"pico\"", 5},
         {"gone", "no runtime in the x64 view is called \"gone\"", 5},  // no name: a path or nothing
+        {"C:\\VR\\pico.json", "no runtime in the x64 view is registered at \"C:\\VR\\pico.json\"", 5},
     };
     for (const auto& c : cases) {
         std::string message;

@@ -141,7 +141,7 @@ TEST_F(TolvanectlTest, TheLoadersVerdictDecidesWhatIsUsable) {
         std::string state;  // what list and status show
     } cases[] = {
         {"a bare library name", [](const TempDir& d) { return WriteRuntime(d, "x64/bare/bare", "Reject"); },
-         RegistryView::Bits64, "loader rejects: bare library name not found"},
+         RegistryView::Bits64, "loader rejects: bare library name"},
         {"no file_format_version",
          [](const TempDir& d) {
              d.Write("x64/nofmt/rt.dll", StubDllBytes("negotiate_x64"));
@@ -250,45 +250,105 @@ TEST_F(TolvanectlTest, RedirectedOutputIsUtf8WithCrLf) {
 
 // The test takes a console of its own and hands its screen buffer to the child as standard
 // output, then reads back what the console shows.
-TEST_F(TolvanectlTest, AConsoleShowsEveryName) {
-    keys64.RemoveKeys();
-    keys64.Register(WriteLoadableRuntime(dir, "x64/ru/ru", "Жук Ωmega Ærø"));
+// What a console `columns` wide shows of `arguments`, one string per row of its buffer; the
+// test takes a console of its own, sets its width, hands its screen buffer to the child as
+// standard output and reads back what the console shows. Empty when the console could not be
+// made so.
+struct ConsoleRun {
+    DWORD code = 99;
+    SHORT columns = 0;  // the console's width, as it ended up
+    std::vector<std::wstring> rows;
+};
+
+ConsoleRun OnAConsole(const std::wstring& arguments, SHORT columns) {
+    ConsoleRun run;
     FreeConsole();
-    ASSERT_TRUE(AllocConsole());
+    if (!AllocConsole()) return run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     UniqueFile screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherit, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(screen);
-    // A code page without these letters: bytes in it would show as question marks.
-    SetConsoleOutputCP(437);
+    if (screen) {
+        // A code page without most letters: bytes in it would show as question marks.
+        SetConsoleOutputCP(437);
+        // The window shrinks before the buffer, and the buffer grows before the window.
+        const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), 24};
+        SetConsoleWindowInfo(screen.get(), TRUE, &window);
+        SetConsoleScreenBufferSize(screen.get(), COORD{columns, 2000});
+        SetConsoleWindowInfo(screen.get(), TRUE, &window);
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = screen.get();
-    startup.hStdError = screen.get();
-    std::wstring line = L"\"" + ctlPath + L"\" list";
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info));
-    UniqueHandle process(info.hProcess), thread(info.hThread);
-    ASSERT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    GetExitCodeProcess(process.get(), &code);
-    EXPECT_EQ(code, 0u);
-
-    CONSOLE_SCREEN_BUFFER_INFO buffer{};
-    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen.get(), &buffer));
-    std::wstring shown;
-    for (SHORT row = 0; row <= buffer.dwCursorPosition.Y; ++row) {
-        std::wstring text(static_cast<size_t>(buffer.dwSize.X), L' ');
-        DWORD read = 0;
-        ReadConsoleOutputCharacterW(screen.get(), text.data(), static_cast<DWORD>(text.size()), COORD{0, row}, &read);
-        shown += text.substr(0, read) + L"\n";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = screen.get();
+        startup.hStdError = screen.get();
+        std::wstring line = L"\"" + ctlPath + L"\" " + arguments;
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+            UniqueHandle process(info.hProcess), thread(info.hThread);
+            WaitForSingleObject(process.get(), 30000);
+            GetExitCodeProcess(process.get(), &run.code);
+        }
+        CONSOLE_SCREEN_BUFFER_INFO buffer{};
+        if (GetConsoleScreenBufferInfo(screen.get(), &buffer)) {
+            run.columns = static_cast<SHORT>(buffer.srWindow.Right - buffer.srWindow.Left + 1);
+            for (SHORT row = 0; row < buffer.dwCursorPosition.Y; ++row) {
+                std::wstring text(static_cast<size_t>(buffer.dwSize.X), L' ');
+                DWORD read = 0;
+                ReadConsoleOutputCharacterW(screen.get(), text.data(), static_cast<DWORD>(text.size()), COORD{0, row},
+                                            &read);
+                run.rows.push_back(text.substr(0, read));
+            }
+        }
     }
     screen.reset();
     FreeConsole();
+    return run;
+}
+
+TEST_F(TolvanectlTest, AConsoleShowsEveryName) {
+    keys64.RemoveKeys();
+    keys64.Register(WriteLoadableRuntime(dir, "x64/ru/ru", "Жук Ωmega Ærø"));
+    const ConsoleRun run = OnAConsole(L"list", 200);
+    EXPECT_EQ(run.code, 0u);
+    std::wstring shown;
+    for (const std::wstring& row : run.rows) shown += row + L"\n";
     EXPECT_NE(shown.find(L"Жук Ωmega Ærø"), std::wstring::npos) << Narrow(shown);
+}
+
+// On a console, the text fits its width: no line reaches the last column (which would wrap
+// it), names stay whole and long paths give way in the middle. --wide prints them in full.
+TEST_F(TolvanectlTest, TheTextFitsTheConsolesWidth) {
+    keys64.Register(WriteLoadableRuntime(dir, "x64/a folder of some length/Virtual Desktop/virtualdesktop-openxr",
+                                         "Virtual Desktop Streamer", "negotiate_x86"));
+    const std::string fullPath = dir.PathOf("x64/a folder of some length/Virtual Desktop/virtualdesktop-openxr.json");
+    for (const SHORT columns : {SHORT{40}, SHORT{80}, SHORT{120}}) {
+        for (const wchar_t* command : {L"list", L"status", L"doctor"}) {
+            SCOPED_TRACE(Narrow(command) + " at " + std::to_string(columns));
+            const ConsoleRun run = OnAConsole(command, columns);
+            if (run.columns != columns) GTEST_SKIP() << "this console cannot be made " << columns << " wide";
+            EXPECT_EQ(run.code, 0u);
+            std::wstring shown;
+            for (const std::wstring& row : run.rows) {
+                shown += row + L"\n";
+                // Status's whole columns alone are wider than 40.
+                if (columns >= 80 || Narrow(command) != "status") {
+                    EXPECT_EQ(row.substr(static_cast<size_t>(columns) - 1), L" ") << Narrow(row);
+                }
+            }
+            const std::wstring whole = Narrow(command) == "list"     ? L"Virtual Desktop Streamer"
+                                       : Narrow(command) == "status" ? L"Bravo Beta"
+                                                                     : L"entry-loader-rejects";
+            EXPECT_NE(shown.find(whole), std::wstring::npos) << Narrow(shown);
+            if (columns < 120) {
+                EXPECT_NE(shown.find(L"\u2026"), std::wstring::npos) << "a path given way:\n" << Narrow(shown);
+            }
+        }
+    }
+    const ConsoleRun wide = OnAConsole(L"list --wide", 80);
+    std::wstring shown;
+    for (const std::wstring& row : wide.rows) shown += row;
+    EXPECT_EQ(shown.find(L"\u2026"), std::wstring::npos) << Narrow(shown);
 }
 
 TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {

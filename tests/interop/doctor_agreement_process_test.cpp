@@ -24,6 +24,9 @@
 #include "catalogue/manifest_reader.hpp"
 #include "catalogue/runtime_listing.hpp"
 #include "platform/base/json_reader.hpp"
+#include "platform/base/path_text.hpp"
+#include "platform/os/file_ops.hpp"
+#include "platform/os/system_folders_win.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"
@@ -36,6 +39,21 @@ namespace {
 const std::wstring applicationPath = WindowsPathOfUnix(PRINT_RUNTIME_NAME_UNIX_PATH);
 const std::wstring ctlPath = WindowsPathOfUnix(TOLVANECTL_EXE_UNIX_PATH);
 const std::string fakeRuntimeFolder = Narrow(WindowsPathOfUnix(FAKE_RUNTIME_UNIX_DIR));
+const std::string dependencyFolder = Narrow(WindowsPathOfUnix(TEST_DEP_UNIX_DIR));
+
+// A file in the prefix's system folder, there for as long as it lasts.
+class SystemFolderFile {
+public:
+    SystemFolderFile(const std::string& source, const std::string& name) : path(SystemFolder() + "\\" + name) {
+        if (!CopyFileW(Widen(source).c_str(), Widen(path).c_str(), FALSE)) throw std::runtime_error("cannot copy " + source);
+    }
+    ~SystemFolderFile() { DeleteFileW(Widen(path).c_str()); }
+    SystemFolderFile(const SystemFolderFile&) = delete;
+    SystemFolderFile& operator=(const SystemFolderFile&) = delete;
+
+private:
+    std::string path;
+};
 
 // One state's files, in a folder of their own, the 64-bit view's keys, and the environment
 // variables it sets for as long as it lasts.
@@ -90,6 +108,20 @@ public:
         variables.push_back(std::make_unique<ScopedVariable>(name, value));
     }
 
+    // deps/<dependency>.dll of tests/CMakeLists.txt ("x64/tlvdep_b") as `relative`.
+    std::string Dependency(const std::string& dependency, const std::string& relative) const {
+        return Write(relative, DependencyDllBytes(dependency));
+    }
+    // The same in the system folder, as tlvdep_?.dll.
+    void DependencyInSystemFolder(const std::string& dependency) {
+        const std::string source = dependencyFolder + "\\" + dependency + ".dll";
+        systemFiles.push_back(std::make_unique<SystemFolderFile>(source, std::string(FileNameOf(source))));
+    }
+    // `relative` first on PATH.
+    void OnPath(const std::string& relative) {
+        SetVariable("PATH", Path(relative) + ";" + ScopedVariable::Value("PATH").value_or(""));
+    }
+
     // Makes `path` the active runtime (stored as `type`) and registers it.
     void Activate(const std::string& path, DWORD type = REG_SZ) const {
         keys.Register(path);
@@ -101,6 +133,7 @@ public:
 private:
     DoctorFiles files;
     std::vector<std::unique_ptr<ScopedVariable>> variables;
+    std::vector<std::unique_ptr<SystemFolderFile>> systemFiles;
 };
 
 struct State {
@@ -363,6 +396,113 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
     Check(std::begin(states), std::end(states));
 }
 
+// The DLLs the runtime's library imports, where LoadLibraryW or the loader's retry finds them
+// or not: india imports tlvdep_b, hotel tlvdep_a, which imports tlvdep_b, juliet an API set.
+TEST_F(DoctorAgreesWithTheLoader, OnTheDllsTheLibraryImports) {
+    const auto runtime = [](const std::string& fake, std::function<void(LoaderMachine&)> place) {
+        return [=](LoaderMachine& m) {
+            m.Fake("rt\\rt.dll", fake);
+            place(m);
+            m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+        };
+    };
+    const State states[] = {
+        {"beside the library", runtime("india", [](LoaderMachine& m) { m.Dependency("x64/tlvdep_b", "rt\\tlvdep_b.dll"); }),
+         true, ""},
+        {"in the system folder", runtime("india", [](LoaderMachine& m) { m.DependencyInSystemFolder("x64/tlvdep_b"); }),
+         true, ""},
+        {"on PATH",
+         runtime("india",
+                 [](LoaderMachine& m) {
+                     m.Dependency("x64/tlvdep_b", "onpath\\tlvdep_b.dll");
+                     m.OnPath("onpath");
+                 }),
+         true, "dependency-on-path"},
+        {"missing", runtime("india", [](LoaderMachine&) {}), false, "dependency-missing"},
+        {"two levels down, both beside the library",
+         runtime("hotel",
+                 [](LoaderMachine& m) {
+                     m.Dependency("x64/tlvdep_a", "rt\\tlvdep_a.dll");
+                     m.Dependency("x64/tlvdep_b", "rt\\tlvdep_b.dll");
+                 }),
+         true, ""},
+        {"missing two levels down", runtime("hotel", [](LoaderMachine& m) { m.Dependency("x64/tlvdep_a", "rt\\tlvdep_a.dll"); }),
+         false, "dependency-missing"},
+        {"of the wrong machine beside the library",
+         runtime("india", [](LoaderMachine& m) { m.Dependency("x86/tlvdep_b", "rt\\tlvdep_b.dll"); }), false,
+         "dependency-wrong-machine"},
+        {"of the wrong machine first on PATH, the right one later on it",
+         runtime("india",
+                 [](LoaderMachine& m) {
+                     m.Dependency("x64/tlvdep_b", "x64\\tlvdep_b.dll");
+                     m.OnPath("x64");
+                     m.Dependency("x86/tlvdep_b", "x86\\tlvdep_b.dll");
+                     m.OnPath("x86");
+                 }),
+         true, "dependency-on-path"},
+        {"one beside the library, the other only on PATH",
+         runtime("hotel",
+                 [](LoaderMachine& m) {
+                     m.Dependency("x64/tlvdep_a", "rt\\tlvdep_a.dll");
+                     m.Dependency("x64/tlvdep_b", "onpath\\tlvdep_b.dll");
+                     m.OnPath("onpath");
+                 }),
+         false, "dependency-split-search"},
+        {"delay-loaded and missing",
+         [](LoaderMachine& m) {
+             const std::string library = m.Fake("rt\\rt.dll");
+             m.Write("rt\\rt.dll", WithDelayLoadedDll(ReadFileBytes(library, 1 << 24), "tlvdep_gone.dll"));
+             m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+         },
+         true, "dependency-delay-missing"},
+        {"an API set", runtime("juliet", [](LoaderMachine&) {}), true, ""},
+    };
+    Check(std::begin(states), std::end(states));
+}
+
+// Where Wine's loader is not Windows': LoadLibraryW that finds a DLL only in a build for another
+// machine fails on Windows with ERROR_BAD_EXE_FORMAT (the 0xC000007B of a program that cannot
+// start), after which the OpenXR loader does not retry; Wine's fails with ERROR_MOD_NOT_FOUND,
+// and the retry finds the right build beside the library. The doctor follows Windows; this
+// holds both sides, so that a Wine that changes shows here.
+TEST_F(DoctorAgreesWithTheLoader, ExceptWhereWineRetriesAfterADllOfTheWrongMachine) {
+    LoaderMachine m(keys);
+    m.Fake("rt\\rt.dll", "india");
+    m.Dependency("x64/tlvdep_b", "rt\\tlvdep_b.dll");
+    m.Dependency("x86/tlvdep_b", "x86\\tlvdep_b.dll");
+    m.OnPath("x86");
+    m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+
+    const ViewReport view = Diagnose(ReadDoctorInput({RegistryView::Bits64})).views[0];
+    EXPECT_FALSE(view.activeRuntimeLoads) << Describe(view);
+    ASSERT_FALSE(view.findings.empty());
+    EXPECT_EQ(view.findings[0].id, "dependency-wrong-machine") << Describe(view);
+    EXPECT_EQ(view.findings[0].subject, m.Path("x86\\tlvdep_b.dll"));
+    std::string output;
+    EXPECT_TRUE(ApplicationReachesARuntime(&output)) << "Wine's loader now fails as Windows' does:\n" << output;
+}
+
+// And where Wine's loader binds an import the DLL does not export to a stub that fails when
+// called, while Windows' fails with ERROR_PROC_NOT_FOUND ("The specified procedure could not be
+// found"), as with a Visual C++ runtime older than the library.
+TEST_F(DoctorAgreesWithTheLoader, ExceptWhereWineLoadsALibraryWhoseImportsItCannotBind) {
+    LoaderMachine m(keys);
+    m.Fake("rt\\rt.dll", "india");
+    std::string dependency = DependencyDllBytes("x64/tlvdep_b");
+    const size_t exported = dependency.find(std::string("tlvdepB\0", 8));
+    ASSERT_NE(exported, std::string::npos);
+    dependency[exported + 6] = 'X';
+    m.Write("rt\\tlvdep_b.dll", dependency);
+    m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+
+    const ViewReport view = Diagnose(ReadDoctorInput({RegistryView::Bits64})).views[0];
+    EXPECT_FALSE(view.activeRuntimeLoads) << Describe(view);
+    ASSERT_FALSE(view.findings.empty());
+    EXPECT_EQ(view.findings[0].id, "dependency-missing-function") << Describe(view);
+    std::string output;
+    EXPECT_TRUE(ApplicationReachesARuntime(&output)) << "Wine's loader now fails as Windows' does:\n" << output;
+}
+
 // The registered entries: for each, whether Tolvane lists it and whether the loader loads it
 // once Tolvane has made it active, against the doctor's entry-loader-rejects and
 // entry-tolvane-omits, which it tells with no runtime active.
@@ -399,7 +539,7 @@ TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
     ASSERT_TRUE(document);
     std::map<std::string, bool> loaderLoads;
     for (const JsonValue& runtime : document->Find("views")->ArrayElements()[0].Find("runtimes")->ArrayElements())
-        loaderLoads[runtime.Find("manifestPath")->StringValue()] = runtime.Find("loaderLoads")->BooleanValue();
+        loaderLoads[std::string(runtime.Find("manifestPath")->StringValue())] = runtime.Find("loaderLoads")->BooleanValue();
 
     size_t rejected = 0, omitted = 0, hidden = 0;
     for (const ListedRuntime& listed : listing.runtimes) {

@@ -19,6 +19,13 @@
 #define FAKE_RUNTIME_NEGOTIATE_EXPORT xrNegotiateLoaderRuntimeInterface
 #endif
 
+/* A runtime may import a function of another DLL, which the system must then find for the
+ * loader to load the runtime at all. It is never called. */
+#ifdef FAKE_RUNTIME_IMPORTS
+int FAKE_RUNTIME_IMPORTS(void);
+__declspec(dllexport) int fakeUsesDependency(void) { return FAKE_RUNTIME_IMPORTS(); }
+#endif
+
 /* The one instance this runtime hands out; the loader only needs a handle that is not null. */
 static struct XrInstance_T {
     int unused;

@@ -156,8 +156,8 @@ Chain ToolChain(std::string& document) {
     if (views == nullptr || views->ArrayElements().empty()) return {{}, "no view"};
     const JsonValue* elevated = views->ArrayElements()[0].Find("chains.elevated");
     if (elevated == nullptr) return {{}, "no elevated chain"};
-    for (const JsonValue& name : elevated->Member("layers")->ArrayElements()) chain.layers.push_back(name.StringValue());
-    if (elevated->Member("fails")->Kind() == JsonKind::String) chain.fails = elevated->Member("fails")->StringValue();
+    for (const JsonValue& name : elevated->Member("layers")->ArrayElements()) chain.layers.emplace_back(name.StringValue());
+    if (elevated->Member("fails")->Kind() == JsonKind::String) chain.fails = std::string(elevated->Member("fails")->StringValue());
     return chain;
 }
 

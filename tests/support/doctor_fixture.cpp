@@ -34,14 +34,53 @@ std::string DoctorFiles::CopyStub(std::string_view stub, std::string_view relati
     return Write(relative, StubDllBytes(stub));
 }
 
-std::string StubDllBytes(std::string_view stub) {
+namespace {
+
+std::string TestDllBytes(const std::string& relative) {
 #ifdef _WIN32
     const std::string folder = std::string("Z:") + TEST_DLL_DIR;  // Wine's drive for the Unix root
 #else
     const std::string folder = TEST_DLL_DIR;
 #endif
-    std::ifstream in(folder + "/stub_" + std::string(stub) + ".dll", std::ios::binary);
+    std::ifstream in(folder + "/" + relative, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw std::runtime_error("no test DLL stub_" + std::string(stub) + ".dll");
+    if (bytes.empty()) throw std::runtime_error("no test DLL " + relative);
     return bytes;
+}
+
+uint32_t Field(const std::string& bytes, size_t at, size_t size) {
+    uint32_t value = 0;
+    for (size_t i = size; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+void SetField(std::string& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string StubDllBytes(std::string_view stub) { return TestDllBytes("stub_" + std::string(stub) + ".dll"); }
+
+std::string DependencyDllBytes(std::string_view dependency) {
+    return TestDllBytes("deps/" + std::string(dependency) + ".dll");
+}
+
+std::string WithDelayLoadedDll(std::string dll, std::string_view name) {
+    const size_t coff = Field(dll, 0x3C, 4) + 4;
+    const size_t optional = coff + 20;
+    const size_t sectionsEnd = optional + Field(dll, coff + 16, 2) + Field(dll, coff + 2, 2) * 40;
+    const bool plus = Field(dll, optional, 2) == 0x20B;
+    const size_t headersSize = Field(dll, optional + 60, 4);
+    const size_t table = (sectionsEnd + 15) / 16 * 16;
+    const size_t nameAt = table + 64;  // after the descriptor and the empty one that ends the table
+    if (nameAt + name.size() + 1 > headersSize || dll.find_first_not_of('\0', sectionsEnd) < nameAt + name.size() + 1)
+        throw std::runtime_error("no room for a delay-load table in the headers");
+    SetField(dll, table, 1);  // the addresses are relative to the image base
+    SetField(dll, table + 4, static_cast<uint32_t>(nameAt));
+    dll.replace(nameAt, name.size(), name);
+    const size_t directory = optional + (plus ? 112 : 96) + 13 * 8;
+    SetField(dll, directory, static_cast<uint32_t>(table));
+    SetField(dll, directory + 4, 64);
+    return dll;
 }

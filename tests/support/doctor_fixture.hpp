@@ -38,3 +38,12 @@ private:
 
 // The bytes of the test DLL stub_<stub>.dll.
 std::string StubDllBytes(std::string_view stub);
+
+// The bytes of a DLL that test DLLs import: "x64/tlvdep_b", "x86/tlvdep_b", "x64/tlvdep_a".
+std::string DependencyDllBytes(std::string_view dependency);
+
+// `dll` with a delay-load table that names `name`, as the linkers of Visual C++ write one
+// for /DELAYLOAD: its descriptor and the name in the headers' unused tail, the data directory
+// pointing at it. The system does not read that table when it loads the file; the
+// delay-load helper of a real build would, on the first call into `name`.
+std::string WithDelayLoadedDll(std::string dll, std::string_view name);

@@ -15,7 +15,7 @@ namespace {
 std::string Render(const JsonValue& value) {
     switch (value.Kind()) {
     case JsonKind::Null: return "null";
-    case JsonKind::String: return "\"" + value.StringValue() + "\"";
+    case JsonKind::String: return "\"" + std::string(value.StringValue()) + "\"";
     case JsonKind::Array: {
         std::string out = "[";
         for (const JsonValue& element : value.ArrayElements()) {

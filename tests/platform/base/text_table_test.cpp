@@ -48,4 +48,53 @@ TEST(FormatTable, ControlCharactersCannotBreakALine) {
               "x    y\n");
 }
 
+TEST(Shorten, KeepsBothEndsOrTheStartInTheColumnsGiven) {
+    const struct {
+        std::string text;
+        size_t width;
+        std::string middle, end;
+    } cases[] = {
+        {"C:\\Program Files\\Vendor\\rt.json", 16, "C:\\Prog\u2026\\rt.json", "C:\\Program File\u2026"},
+        {"short", 5, "short", "short"},                        // fits: whole
+        {"abcdef", 1, "\u2026", "\u2026"},
+        {"\u65e5\u672c\u8a9e\u65e5\u672c", 6, "\u65e5\u2026\u672c", "\u65e5\u672c\u2026"},  // two columns each
+        {"\u0416\u0443\u043a \u0416\u0443\u043a", 5, "\u0416\u0443\u2026\u0443\u043a", "\u0416\u0443\u043a \u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ShortenMiddle(c.text, c.width), c.middle);
+        EXPECT_EQ(ShortenEnd(c.text, c.width), c.end);
+        EXPECT_LE(DisplayWidth(ShortenMiddle(c.text, c.width)), c.width);
+    }
+}
+
+TEST(FormatTable, NarrowsTheColumnsThatMayGiveWayToFitAWidth) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"NAME", "PATH", "STATE"}, {"SteamVR", "C:\\Program Files (x86)\\Steam\\steamxr_win64.json", "usable"}};
+    TableLayout layout{"", 120, 40, {CellFit::Whole, CellFit::Middle, CellFit::End}};
+    EXPECT_EQ(FormatTable(rows, layout),
+              "NAME     PATH                    STATE\n"
+              "SteamVR  C:\\Program\u2026_win64.json  usable\n");
+    layout.width = 0;
+    EXPECT_EQ(FormatTable(rows, layout), FormatTable(rows)) << "no width: in full";
+    layout.width = 10;
+    layout.narrowest = 4;
+    EXPECT_EQ(FormatTable(rows, layout), "NAME     PATH  STA\u2026\nSteamVR  C\u2026on  usa\u2026\n")
+        << "whole columns stay whole when nothing else can give way";
+}
+
+TEST(WrapText, BreaksAtBlanksAndWordsTooLongForALine) {
+    EXPECT_EQ(WrapText("The library is built for x86.", 16, "  ", "    "), "  The library\n    is built\n    for x86.\n");
+    EXPECT_EQ(WrapText("at C:\\a\\very\\long\\path.dll here", 12, "", ""), "at\nC:\\a\\very\\l\nong\\path.dl\nl here\n");
+    EXPECT_EQ(WrapText("two  blanks", 0, "> ", ""), "> two  blanks\n") << "no width: as it is";
+    for (const std::string& line : {std::string("an advice line of several words")}) {
+        const std::string wrapped = WrapText(line, 10, "", "");
+        for (size_t begin = 0; begin < wrapped.size();) {
+            const size_t end = wrapped.find('\n', begin);
+            EXPECT_LT(DisplayWidth(wrapped.substr(begin, end - begin)), 10u) << wrapped;
+            begin = end + 1;
+        }
+    }
+}
+
 }  // namespace

@@ -4,7 +4,8 @@
  * another function, or an API layer's negotiation function. The 32-bit builds are never loaded:
  * nothing on these machines can run them. The function always refuses, so that even a loader that reaches it gets no runtime. Built with
  * STUB_MARKS_LOAD, the library leaves a file "<its path>.loaded" when a process loads it, so
- * that a test can tell whether anything loaded it. */
+ * that a test can tell whether anything loaded it. Built with STUB_IMPORTS naming a function of
+ * another DLL (linked with it), the library imports that DLL. */
 
 #ifdef STUB_MARKS_LOAD
 #include <windows.h>
@@ -46,4 +47,9 @@ __declspec(dllexport) int __stdcall xrNegotiateLoaderRuntimeInterface(const void
 }
 #else
 __declspec(dllexport) int xrStubOtherFunction(void) { return 0; }
+#endif
+
+#ifdef STUB_IMPORTS
+int STUB_IMPORTS(void);
+__declspec(dllexport) int xrStubUsesDependency(void) { return STUB_IMPORTS(); }
 #endif
