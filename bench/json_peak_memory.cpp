@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/errors.hpp"
 #include "platform/base/json_reader.hpp"
 #include "platform/base/jsoncpp_reader.hpp"
 
@@ -45,7 +46,11 @@ int main(int argc, char** argv) {
     std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again here
     const long long before = StatusBytes("VmRSS");
     if (reader == "lenient") {
-        if (!ReadJson(text)) return 1;
+        try {
+            ReadJson(text);
+        } catch (const EJsonParserError&) {
+            // a text that gives no document is measured up to its error
+        }
     } else {
         // The nested shapes are refused at jsoncpp's depth limit, at once; they still count.
         ReadJsonAsJsoncpp(text);

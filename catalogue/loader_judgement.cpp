@@ -28,6 +28,8 @@ constexpr Brief briefs[] = {
     {"library-not-ascii", "library path outside ASCII"},
     {"library-not-pe", "library is no DLL"},
     {"library-no-negotiate-export", "no negotiation export"},
+    {"library-not-elf", "library is no ELF object"},
+    {"library-needs-missing", "a library it needs is missing"},
 };
 
 // "The library is built for x86, but ..." names the machine the library is for.

@@ -2,7 +2,7 @@
 
 #include "catalogue/layer_input.hpp"
 #include "ctl/arch.hpp"
-#include "ctl/layer_choice.hpp"
+#include "ctl/layer_plan.hpp"
 #include "ctl/layers_report.hpp"
 #include "ctl/output_width.hpp"
 #include "platform/base/errors.hpp"

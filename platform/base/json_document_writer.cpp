@@ -23,38 +23,21 @@ JsonDocumentWriter::JsonDocumentWriter(size_t textSize) : capacity(textSize + 2)
 
 JsonDocumentWriter::~JsonDocumentWriter() { std::free(static_cast<void*>(block)); }
 
-JsonValue* JsonDocumentWriter::Take(size_t words) {
-    if (capacity - size < words) {
-        // Not reached by the readers, whose text bounds the words; a guard for hand-built ones.
-        const size_t grown = std::max(capacity * 2, size + words);
-        void* moved = std::realloc(static_cast<void*>(block), grown * sizeof(JsonValue));
-        if (moved == nullptr) throw std::bad_alloc();
-        block = static_cast<JsonValue*>(moved);
-        capacity = grown;
-    }
-    JsonValue* at = block + size;
-    size += words;
-    return at;
+void JsonDocumentWriter::Grow(size_t words) {
+    // Not reached by the readers, whose text bounds the words; a guard for hand-built ones.
+    const size_t grown = std::max(capacity * 2, size + words);
+    void* moved = std::realloc(static_cast<void*>(block), grown * sizeof(JsonValue));
+    if (moved == nullptr) throw std::bad_alloc();
+    block = static_cast<JsonValue*>(moved);
+    capacity = grown;
 }
-
-void JsonDocumentWriter::Put(uint64_t word) {
-    const size_t at = size;
-    new (Take(1)) JsonValue(word);
-    Completed(at);
-}
-
-void JsonDocumentWriter::Completed(size_t value) {
-    lastValue = value;
-    if (innermost != none && InnermostIsObject()) lastName = pendingName;
-}
-
-bool JsonDocumentWriter::InnermostIsObject() const { return block[innermost].TagOf() == JsonValue::Object; }
 
 void JsonDocumentWriter::Null() { Put(JsonValue::nullWord); }
 
 void JsonDocumentWriter::Boolean(bool value) { Put(JsonValue::MakeBoolean(value).word); }
 
 void JsonDocumentWriter::Integer(std::string_view digits) {
+    if (Skipped()) return;
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative) digits.remove_prefix(1);
     const size_t first = digits.find_first_not_of('0');
@@ -73,6 +56,7 @@ void JsonDocumentWriter::Integer(std::string_view digits) {
 }
 
 void JsonDocumentWriter::Real(double value) {
+    if (Skipped()) return;
     const size_t at = size;
     JsonValue* header = Take(2);
     new (header) JsonValue(realAtom << 3 | JsonValue::Atom);
@@ -95,12 +79,14 @@ void JsonDocumentWriter::WriteText(std::string_view text, bool digits) {
 }
 
 void JsonDocumentWriter::String(std::string_view text) {
+    if (Skipped()) return;
     const size_t at = size;
     WriteText(text, false);
     Completed(at);
 }
 
 void JsonDocumentWriter::Copy(const JsonValue& value) {
+    if (Skipped()) return;
     const size_t at = size;
     const auto words = static_cast<size_t>(value.Span());
     std::memcpy(static_cast<void*>(Take(words)), &value, words * sizeof(JsonValue));
@@ -120,14 +106,47 @@ void JsonDocumentWriter::OpenObject() { Open(JsonValue::Object); }
 
 void JsonDocumentWriter::Open(uint64_t tag) {
     const size_t at = size;
-    const size_t nameDistance = innermost != none && InnermostIsObject() ? at - pendingName : 0;
+    const bool inObject = depth > 0 && InnermostIsObject();
+    const size_t nameDistance = inObject ? at - pendingName : 0;
     if (nameDistance > JsonValue::countLimit) throw std::length_error("JSON member name too long");
+    ++depth;
+    if (discarding) {
+        after.push_back(tag == JsonValue::Object);
+        if (tag == JsonValue::Array) {
+            // In an object the array stands as one word, which remembers where its name is;
+            // whatever it holds is gone by the time it closes, so that word is then the last.
+            if (inObject) new (Take(1)) JsonValue(uint64_t{nameDistance} << 3 | JsonValue::Integer);
+            return;
+        }
+    }
     const uint64_t parent = innermost == none ? 0 : innermost + 1;
     new (Take(1)) JsonValue(tag | nameDistance << 3 | parent << JsonValue::spanShift);
     innermost = at;
 }
 
+void JsonDocumentWriter::CloseDiscarded() {
+    const bool object = after.back();
+    after.pop_back();
+    --depth;
+    const bool inObject = depth > 0 && InnermostIsObject();
+    if (!object) {
+        if (inObject) lastName = size - 1 - (block[size - 1].word >> 3);
+        return;
+    }
+    const size_t at = innermost;
+    const size_t nameDistance = (block[at].word >> 3) & JsonValue::countLimit;
+    innermost = static_cast<size_t>((block[at].word >> JsonValue::spanShift) - 1);
+    if (!indexes.empty() && indexes.back().object == at) indexes.pop_back();
+    size = at;  // all it held is released
+    if (inObject) {
+        new (Take(1)) JsonValue(JsonValue::nullWord);
+        lastName = at - nameDistance;
+    }
+}
+
 void JsonDocumentWriter::Close() {
+    if (!after.empty()) return CloseDiscarded();
+    --depth;
     const size_t at = innermost;
     JsonValue& container = block[at];
     const uint64_t tag = container.word & JsonValue::tagMask;
@@ -151,7 +170,7 @@ void JsonDocumentWriter::Close() {
     if (!indexes.empty() && indexes.back().object == at) indexes.pop_back();
     innermost = parent == 0 ? none : static_cast<size_t>(parent - 1);
     lastValue = at;
-    if (innermost != none && InnermostIsObject()) lastName = at - nameDistance;
+    if (depth > 0 && InnermostIsObject()) lastName = at - nameDistance;
 }
 
 std::string_view JsonDocumentWriter::NameAt(size_t at) const {
@@ -160,29 +179,44 @@ std::string_view JsonDocumentWriter::NameAt(size_t at) const {
 
 std::string_view JsonDocumentWriter::LastName() const { return NameAt(lastName); }
 
-size_t JsonDocumentWriter::Find(const NameIndex& index, std::string_view name) const {
+// A slot holds a name's position less the object's in its low bits and, above them, the top
+// bits of the name's hash, so that a probe past another name seldom reads that name.
+JsonDocumentWriter::NameIndex::NameIndex(size_t object, size_t reach) : object(object) {
+    while (positionBits < 32 && (uint64_t{1} << positionBits) <= reach) ++positionBits;
+    if ((uint64_t{1} << positionBits) <= reach) throw std::length_error("JSON object too large");
+}
+
+size_t JsonDocumentWriter::Find(const NameIndex& index, std::string_view name, size_t hash) const {
     const size_t mask = index.slots.size() - 1;
-    for (size_t slot = std::hash<std::string_view>()(name) & mask;; slot = (slot + 1) & mask) {
+    const uint32_t tag = index.Tag(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t entry = index.slots[slot];
         if (entry == 0) return 0;
-        if (NameAt(index.object + entry) == name) return index.object + entry;
+        if ((entry & ~index.PositionMask()) == tag) {
+            const size_t at = index.object + (entry & index.PositionMask());
+            if (NameAt(at) == name) return at;
+        }
     }
 }
 
-void JsonDocumentWriter::Insert(NameIndex& index, size_t name) {
-    if (name - index.object > UINT32_MAX) throw std::length_error("JSON object too large");
+void JsonDocumentWriter::Insert(NameIndex& index, size_t name, size_t hash) {
     if ((index.used + 1) * 4 > index.slots.size() * 3) {
-        std::vector<uint32_t> old = std::move(index.slots);
-        index.slots.assign(std::max<size_t>(32, old.size() * 2), 0);
+        // The members before this one, again, in the order they stand: their names are read
+        // one after the other rather than from wherever the old slots point.
+        index.slots.assign(std::max<size_t>(32, index.slots.size() * 2), 0);
         index.used = 0;
-        for (const uint32_t entry : old) {
-            if (entry != 0) Insert(index, index.object + entry);
+        const JsonValue* last = block + name;
+        for (const JsonValue* at = JsonValue::SkipPassed(block + index.object + 1, last); at != last;) {
+            const auto earlier = static_cast<size_t>(at - block);
+            Insert(index, earlier, std::hash<std::string_view>()(NameAt(earlier)));
+            const JsonValue* value = at + at->Span();
+            at = JsonValue::SkipPassed(value + value->Span(), last);
         }
     }
     const size_t mask = index.slots.size() - 1;
-    size_t slot = std::hash<std::string_view>()(NameAt(name)) & mask;
+    size_t slot = hash & mask;
     while (index.slots[slot] != 0) slot = (slot + 1) & mask;
-    index.slots[slot] = static_cast<uint32_t>(name - index.object);
+    index.slots[slot] = index.Tag(hash) | static_cast<uint32_t>(name - index.object);
     ++index.used;
 }
 
@@ -192,8 +226,9 @@ size_t JsonDocumentWriter::Repeated() {
     const std::string_view name = LastName();
     if (!indexes.empty() && indexes.back().object == object) {
         NameIndex& index = indexes.back();
-        const size_t earlier = Find(index, name);
-        if (earlier == 0) Insert(index, lastName);
+        const size_t hash = std::hash<std::string_view>()(name);
+        const size_t earlier = Find(index, name, hash);
+        if (earlier == 0) Insert(index, lastName, hash);
         return earlier;
     }
     const JsonValue* last = block + lastName;
@@ -204,10 +239,12 @@ size_t JsonDocumentWriter::Repeated() {
         at = JsonValue::SkipPassed(value + value->Span(), last);
     }
     if (members + 1 >= indexFrom) {
-        NameIndex index{object, {}, 0};
+        // No member can stand past the block's end.
+        NameIndex index(object, capacity - object);
         const JsonValue* end = block + size;
         for (const JsonValue* at = JsonValue::SkipPassed(block + object + 1, end); at != end;) {
-            Insert(index, static_cast<size_t>(at - block));
+            const auto name = static_cast<size_t>(at - block);
+            Insert(index, name, std::hash<std::string_view>()(NameAt(name)));
             const JsonValue* value = at + at->Span();
             at = JsonValue::SkipPassed(value + value->Span(), end);
         }
@@ -234,6 +271,7 @@ void JsonDocumentWriter::KeepLastValue(size_t earlier) {
 }
 
 JsonValue JsonDocumentWriter::Finish() {
+    if (discarding) throw std::logic_error("a discarded JSON document has no value");
     if (size == 1) return JsonValue(block[0].word);
     // Handing back the unwritten end keeps the block where it is.
     void* kept = std::realloc(static_cast<void*>(block), size * sizeof(JsonValue));

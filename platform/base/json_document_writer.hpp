@@ -11,9 +11,16 @@
 // hands back the rest. Open containers are chained through their own words, so open depth
 // costs nothing beyond the values themselves. Calling these out of order (a member without a
 // name, closing what is not open) is a programming error.
+//
+// A text that opens more containers than it has bytes left to close them cannot give a
+// document; the reader reads on for the error only. Discard() then keeps no more than that
+// reading needs: the kind of each container opened from then on, one bit for an array, and the
+// open objects with their members' names (a value as one word), each object released when it
+// closes.
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +47,14 @@ public:
     void Name(std::string_view name);
     void Close();
 
-    bool AnyOpen() const { return innermost != none; }
-    bool InnermostIsObject() const;
+    bool AnyOpen() const { return depth > 0; }
+    bool InnermostIsObject() const {
+        return after.empty() ? block[innermost].TagOf() == JsonValue::Object : after.back();
+    }
+    size_t Depth() const { return depth; }
+
+    void Discard() { discarding = true; }
+    bool Discarding() const { return discarding; }
 
     // After a member's value is complete: the name of that member, and where in its object the
     // same name stands before it (Repeated() == 0 when it does not). Objects of many members are
@@ -58,26 +71,53 @@ public:
 private:
     static constexpr size_t none = SIZE_MAX;
     struct NameIndex {
+        NameIndex(size_t object, size_t reach);
+        uint32_t PositionMask() const { return static_cast<uint32_t>((uint64_t{1} << positionBits) - 1); }
+        uint32_t Tag(size_t hash) const {
+            return positionBits == 32 ? 0 : static_cast<uint32_t>(hash >> (sizeof(size_t) * 8 - (32 - positionBits))) << positionBits;
+        }
+
         size_t object;
-        std::vector<uint32_t> slots;  // name positions less the object's, 0 for none
+        unsigned positionBits = 1;
+        std::vector<uint32_t> slots;  // 0 for none
         size_t used = 0;
     };
 
     JsonValue* block = nullptr;
     size_t size = 0;
     size_t capacity = 0;
-    size_t innermost = none;  // the innermost open container
+    size_t innermost = none;  // the innermost open container in the block
+    size_t depth = 0;         // of open containers
+    bool discarding = false;
+    std::vector<bool> after;  // while discarding, the containers opened since: objects true
     size_t pendingName = 0;   // of the member whose value comes next, in the innermost object
     size_t lastName = 0;      // of the member whose value was written last, in an object
     size_t lastValue = 0;
     std::vector<NameIndex> indexes;  // for the open objects that have grown large
 
-    JsonValue* Take(size_t words);
-    void Put(uint64_t word);
+    // While discarding, an array's values are not kept.
+    bool Skipped() const { return !after.empty() && !after.back(); }
+    JsonValue* Take(size_t words) {
+        if (capacity - size < words) Grow(words);
+        JsonValue* at = block + size;
+        size += words;
+        return at;
+    }
+    void Grow(size_t words);
+    void Put(uint64_t word) {
+        if (Skipped()) return;
+        const size_t at = size;
+        new (Take(1)) JsonValue(word);
+        Completed(at);
+    }
+    void Completed(size_t value) {
+        lastValue = value;
+        if (depth > 0 && InnermostIsObject()) lastName = pendingName;
+    }
+    void CloseDiscarded();
     void WriteText(std::string_view text, bool digits);
     void Open(uint64_t tag);
-    void Completed(size_t value);
     std::string_view NameAt(size_t at) const;
-    void Insert(NameIndex& index, size_t name);
-    size_t Find(const NameIndex& index, std::string_view name) const;
+    void Insert(NameIndex& index, size_t name, size_t hash);
+    size_t Find(const NameIndex& index, std::string_view name, size_t hash) const;
 };

@@ -127,6 +127,13 @@ void ReadMemberName(JsonLexer& lexer, JsonToken& token, JsonDocumentWriter& out)
     lexer.Next();
 }
 
+// Every open container needs a byte of the text to close it: with more of them open than
+// bytes left from `token` on, no document can come of the text, and the reading goes on only
+// for its error.
+void DiscardIfUnclosable(JsonDocumentWriter& out, std::string_view text, const JsonToken& token) {
+    if (!out.Discarding() && out.Depth() > text.size() - token.offset) out.Discard();
+}
+
 }  // namespace
 
 std::optional<JsonValue> ReadJson(std::string_view text) {
@@ -144,6 +151,7 @@ std::optional<JsonValue> ReadJson(std::string_view text) {
         case JsonTokenKind::SquareOpen:
             lexer.Next();
             out.OpenArray();
+            DiscardIfUnclosable(out, text, token);
             if (token.kind == JsonTokenKind::SquareClose) {
                 out.Close();
                 break;
@@ -152,6 +160,7 @@ std::optional<JsonValue> ReadJson(std::string_view text) {
         case JsonTokenKind::CurlyOpen:
             lexer.Next();
             out.OpenObject();
+            DiscardIfUnclosable(out, text, token);
             if (token.kind == JsonTokenKind::CurlyClose) {
                 out.Close();
                 break;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ctl/command_failure.hpp"
-#include "ctl/layer_choice.hpp"
+#include "ctl/layer_plan.hpp"
 #include "ctl/layers_report.hpp"
 #include "platform/base/json_reader.hpp"
 #include "tests/support/registry_values.hpp"
