@@ -70,8 +70,13 @@ bool DoctorReport::HasError() const {
 DoctorReport Diagnose(const DoctorInput& input) {
     DoctorReport report;
     std::vector<std::string> activeNames;
-    for (const ViewInput& view : input.views) {
-        ViewOutcome outcome = DiagnoseView(view);
+    for (size_t i = 0; i < input.views.size(); ++i) {
+        ViewOutcome outcome = DiagnoseView(input.views[i]);
+        if (i < input.layers.size()) {
+            for (Finding& finding : CheckLayers(input.layers[i], input.layerVariables))
+                outcome.report.findings.push_back(std::move(finding));
+            SortBySeverity(outcome.report.findings);
+        }
         activeNames.push_back(outcome.activeName);
         report.views.push_back(std::move(outcome.report));
     }

@@ -13,6 +13,7 @@
 
 #include "catalogue/environment_check.hpp"
 #include "catalogue/finding.hpp"
+#include "catalogue/layer_check.hpp"
 #include "catalogue/loader_context.hpp"
 #include "catalogue/loader_verdict.hpp"
 #include "catalogue/registration.hpp"
@@ -27,6 +28,10 @@ struct ViewInput {
 struct DoctorInput {
     std::vector<ViewInput> views;  // in the order they are to be reported
     EnvironmentInput environment;
+    // The API layers of each view, in the order of `views`; a view without one gets no layer
+    // findings.
+    std::vector<LayerListing> layers;
+    LayerVariables layerVariables;
 };
 
 struct ViewReport {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue/layer_input.hpp"
 #include "catalogue/loader_context.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
@@ -13,15 +14,18 @@ namespace {
 
 constexpr const char* runtimeJsonVariable = "XR_RUNTIME_JSON";
 
-// XR_RUNTIME_JSON as stored in one of the registry's environment keys, expanded as Windows
-// expands it for new processes; nullopt when it is not there or is no string.
-std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key) {
+constexpr const char* userEnvironmentKey = "Environment";
+constexpr const char* systemEnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+
+// A variable as stored in one of the registry's environment keys, expanded as Windows expands
+// it for new processes; nullopt when it is not there or is no string.
+std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key, const char* name = runtimeJsonVariable) {
     try {
         TRegistry registry(KEY_READ, RegistryView::Bits64, root);
         if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
-        const std::optional<RegistryValue> value = registry.ReadValue(runtimeJsonVariable);
+        const std::optional<RegistryValue> value = registry.ReadValue(name);
         if (!value) return std::nullopt;
-        const std::string text = RegistryStringText(runtimeJsonVariable, value);
+        const std::string text = RegistryStringText(name, value);
         return value->type == RegistryExpandStringType ? ExpandEnvironmentText(text) : text;
     } catch (const ERegistryException&) {
         return std::nullopt;
@@ -55,8 +59,19 @@ DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
     const std::string windows = WindowsFolder();
     for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
     input.environment.process = EnvironmentVariable(runtimeJsonVariable);
-    input.environment.user = StoredVariable(RegistryRoot::CurrentUser, "Environment");
-    input.environment.system =
-        StoredVariable(RegistryRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment");
+    input.environment.user = StoredVariable(RegistryRoot::CurrentUser, userEnvironmentKey);
+    input.environment.system = StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey);
+    for (const RegistryView view : views) {
+        try {
+            input.layers.push_back(ReadLayerListing(view));
+        } catch (const ERegistryException&) {
+            break;  // that view and the ones after it go without layer findings
+        }
+    }
+    const auto places = [](const char* name) {
+        return VariablePlaces{EnvironmentVariable(name), StoredVariable(RegistryRoot::CurrentUser, userEnvironmentKey, name),
+                              StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey, name)};
+    };
+    input.layerVariables = {places("XR_ENABLE_API_LAYERS"), places("XR_API_LAYER_PATH")};
     return input;
 }

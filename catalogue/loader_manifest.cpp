@@ -29,21 +29,6 @@ bool ScanUnsigned(std::string_view text, size_t& at, uint32_t& value) {
     return true;
 }
 
-// The loader's ParseCommon walks "instance_extensions" and indexes each element by name; jsoncpp
-// raises for an element that is neither an object nor null.
-std::string ExtensionFault(const JsonValue& runtime) {
-    const JsonValue* extensions = runtime.Member("instance_extensions");
-    if (extensions == nullptr || extensions->Kind() != JsonKind::Array) return "";
-    size_t index = 0;
-    for (const JsonValue& element : extensions->ArrayElements()) {
-        const JsonKind kind = element.Kind();
-        if (kind != JsonKind::Object && kind != JsonKind::Null)
-            return "element " + std::to_string(index) + " of \"instance_extensions\" is not an object";
-        ++index;
-    }
-    return "";
-}
-
 LoaderManifest Rejected(ManifestRejection rejection, std::string detail = "") {
     LoaderManifest manifest;
     manifest.rejection = rejection;
@@ -103,6 +88,28 @@ LoaderManifest ReadLoaderManifest(std::string fileBytes) {
         const JsonValue* renamed = functions->Member(defaultNegotiate);
         if (renamed != nullptr && renamed->Kind() == JsonKind::String) manifest.negotiateFunction = renamed->StringValue();
     }
-    manifest.extensionFault = ExtensionFault(*runtime);
+    manifest.extensionFault = InstanceExtensionsFault(*runtime);
     return manifest;
+}
+
+bool IsSupportedLayerApiVersion(std::string_view text) {
+    size_t at = 0;
+    uint32_t major = 0, minor = 0;
+    if (!ScanUnsigned(text, at, major)) return false;
+    if (at >= text.size() || text[at++] != '.' || !ScanUnsigned(text, at, minor)) return false;
+    return !(major == 0 && minor == 0) && major <= 1;
+}
+
+// The loader's ParseCommon walks "instance_extensions" and indexes each element by name; jsoncpp
+// raises for an element that is neither an object nor null.
+std::string InstanceExtensionsFault(const JsonValue& node) {
+    const JsonValue* extensions = node.Member("instance_extensions");
+    if (extensions == nullptr || extensions->Kind() != JsonKind::Array) return "";
+    const auto elements = extensions->ArrayElements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const JsonKind kind = elements[i].Kind();
+        if (kind != JsonKind::Object && kind != JsonKind::Null)
+            return "element " + std::to_string(i) + " of \"instance_extensions\" is not an object";
+    }
+    return "";
 }

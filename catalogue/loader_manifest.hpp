@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/json_value.hpp"
+
 enum class ManifestRejection {
     None,
     Unparsable,                // jsoncpp refuses the text
@@ -43,3 +45,12 @@ LoaderManifest ReadLoaderManifest(std::string fileBytes);
 // before a number and anything after the third are let through, so "1.0.0-rc" and " 1. 0. 0"
 // pass while "1.0" and "1 .0.0" do not.
 bool IsSupportedFormatVersion(std::string_view text);
+
+// The loader's reading of an API layer's "api_version": sscanf(text, "%u.%u") must read two
+// numbers, not both 0, with a major version of at most 1. "1.0.9" passes (as 1.0), "2.0" and
+// "1" do not.
+bool IsSupportedLayerApiVersion(std::string_view text);
+
+// Non-empty when an element of `node`'s "instance_extensions" array is neither an object nor
+// null: jsoncpp raises on it when the loader asks it for a name. Says which element.
+std::string InstanceExtensionsFault(const JsonValue& node);

@@ -33,14 +33,25 @@ std::string Synopsis(const CommandSpec& command) {
         line += ' ';
         line += operands;
     }
+    // Options that would reach the 80th column go on lines of their own, under the operand.
+    constexpr size_t usageWidth = 7;  // "usage: ", which the help puts before it
+    const size_t indent = usageWidth + programName.size() + 1 + command.name.size();
+    size_t width = usageWidth + line.size();
     for (const CommandOption& option : command.options) {
-        line += " [";
-        line += option.rule.name;
+        std::string text = " [";
+        text += option.rule.name;
         if (!option.rule.valueName.empty()) {
-            line += ' ';
-            line += option.rule.valueName;
+            text += ' ';
+            text += option.rule.valueName;
         }
-        line += ']';
+        text += ']';
+        if (width + text.size() > 79) {
+            line += '\n';
+            line += std::string(indent, ' ');
+            width = indent;
+        }
+        line += text;
+        width += text.size();
     }
     if (dashes != std::string_view::npos) {
         line += ' ';
@@ -52,8 +63,8 @@ std::string Synopsis(const CommandSpec& command) {
 std::string ProgramHelp(std::span<const CommandSpec> commands) {
     std::string text = "usage: ";
     text += programName;
-    text += " <command> [<options>]\n\n"
-            "Lists and switches OpenXR runtimes, for scripts: no dialog, no prompt, JSON.\n\ncommands:\n";
+    text += " <command> [<options>]\n"
+            "Lists and switches OpenXR runtimes and API layers for scripts; no prompt, JSON.\n\ncommands:\n";
     std::vector<std::vector<std::string>> rows;
     for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});

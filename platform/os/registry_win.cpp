@@ -139,3 +139,10 @@ void TRegistry::WriteExpandString(const std::string& name, const std::string& va
                                        reinterpret_cast<const BYTE*>(data.c_str()), bytes);
     if (result != ERROR_SUCCESS) throw ERegistryException("Failed to set data for value " + Quoted(name), result);
 }
+
+void TRegistry::WriteDword(const std::string& name, uint32_t value) {
+    const DWORD data = value;
+    const LONG result = RegSetValueExW(currentKey.get(), Widen(name).c_str(), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE*>(&data), sizeof data);
+    if (result != ERROR_SUCCESS) throw ERegistryException("Failed to set data for value " + Quoted(name), result);
+}

@@ -66,6 +66,9 @@ public:
     // Raises ERegistryException "Failed to set data for value \"<name>\"", carrying the system's
     // code, when the write fails.
     void WriteExpandString(const std::string& name, const std::string& value);
+    // Stores `value` as a REG_DWORD (4 bytes, little-endian), replacing a value of any type.
+    // Raises as WriteExpandString does.
+    void WriteDword(const std::string& name, uint32_t value);
 
 private:
     bool Open(const std::string& path, REGSAM desired, bool create);

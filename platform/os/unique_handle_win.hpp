@@ -55,9 +55,16 @@ struct FileHandleTraits {
     static void Close(Handle h) { CloseHandle(h); }
 };
 
+struct FindHandleTraits {
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { FindClose(h); }
+};
+
 using UniqueHkey = UniqueAny<NullHandleTraits<HKEY, RegCloseKey>>;
 using UniqueHandle = UniqueAny<NullHandleTraits<HANDLE, CloseHandle>>;  // processes, events
 using UniqueFile = UniqueAny<FileHandleTraits>;                          // CreateFileW results
+using UniqueFind = UniqueAny<FindHandleTraits>;                          // FindFirstFileW results
 using UniqueHimagelist = UniqueAny<NullHandleTraits<HIMAGELIST, ImageList_Destroy>>;
 using UniqueHfont = UniqueAny<NullHandleTraits<HFONT, DeleteObject>>;
 using UniqueHbrush = UniqueAny<NullHandleTraits<HBRUSH, DeleteObject>>;

@@ -1,8 +1,8 @@
 /* A library with the outward shape of an OpenXR runtime, for tests that inspect library files:
  * built for x64 and for x86, exporting the loader's negotiation function, the same function
  * under its decorated __stdcall name (what a 32-bit build without a .def file exports), or only
- * another function. The 32-bit builds are never loaded: nothing on these machines can run them.
- * The function always refuses, so that even a loader that reaches it gets no runtime. Built with
+ * another function, or an API layer's negotiation function. The 32-bit builds are never loaded:
+ * nothing on these machines can run them. The function always refuses, so that even a loader that reaches it gets no runtime. Built with
  * STUB_MARKS_LOAD, the library leaves a file "<its path>.loaded" when a process loads it, so
  * that a test can tell whether anything loaded it. Built with STUB_IMPORTS naming a function of
  * another DLL (linked with it), the library imports that DLL. */
@@ -25,7 +25,15 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 }
 #endif
 
-#if defined(STUB_NEGOTIATE)
+#if defined(STUB_LAYER)
+/* An API layer's negotiation function instead of a runtime's. */
+__declspec(dllexport) int xrNegotiateLoaderApiLayerInterface(const void* loaderInfo, const char* name, void* request) {
+    (void)loaderInfo;
+    (void)name;
+    (void)request;
+    return -1;
+}
+#elif defined(STUB_NEGOTIATE)
 __declspec(dllexport) int xrNegotiateLoaderRuntimeInterface(const void* loaderInfo, void* runtimeRequest) {
     (void)loaderInfo;
     (void)runtimeRequest;
