@@ -1,71 +1,62 @@
-// Peak bytes that our reader holds at once while it reads a document, per byte of the text:
-// every allocation is counted through a replaced global operator new. Prints one line,
-// "bytes <text size> peak <bytes> per_byte <ratio>".
+// Resident memory that one of our readers adds while it reads a document, per byte of the
+// text: the process's high-water mark is reset once the text is in memory (Linux's
+// /proc/self/clear_refs), and read again when the document has been read and released.
+// Prints one line, "reader <reader> bytes <text size> peak <bytes> per_byte <ratio>".
 //
-//     json_peak_memory build/bench/doc-20mb.json
+//     json_peak_memory lenient build/bench/inputs/doc-20mb.json
+//     json_peak_memory jsoncpp build/bench/inputs/members.json
 
-#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 
+#include "platform/base/errors.hpp"
 #include "platform/base/json_reader.hpp"
+#include "platform/base/jsoncpp_reader.hpp"
 
 namespace {
 
-size_t live = 0, peak = 0;
-
-// Each block carries its size in front, so that delete can count it off.
-constexpr size_t header = alignof(std::max_align_t);
-
-void* Allocate(size_t size) {
-    void* block = std::malloc(size + header);
-    if (block == nullptr) throw std::bad_alloc();
-    *static_cast<size_t*>(block) = size;
-    live += size;
-    if (live > peak) peak = live;
-    return static_cast<char*>(block) + header;
-}
-
-void Release(void* pointer) noexcept {
-    if (pointer == nullptr) return;
-    void* block = static_cast<char*>(pointer) - header;
-    live -= *static_cast<size_t*>(block);
-    std::free(block);
+// A field of /proc/self/status, in bytes.
+long long StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field) + 1)) * 1024;
+    }
+    return -1;
 }
 
 }  // namespace
 
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { Release(pointer); }
-
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: json_peak_memory FILE\n");
+    const std::string reader = argc == 3 ? argv[1] : "";
+    if (reader != "lenient" && reader != "jsoncpp") {
+        std::fprintf(stderr, "usage: json_peak_memory lenient|jsoncpp FILE\n");
         return 2;
     }
     std::string text;
     {
-        std::ifstream in(argv[1], std::ios::binary);
+        std::ifstream in(argv[2], std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         text = bytes.str();
     }
-    const size_t before = live;
-    peak = live;
-    {
-        std::optional<JsonValue> document = ReadJson(text);
-        if (!document) return 1;
+    std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again here
+    const long long before = StatusBytes("VmRSS");
+    if (reader == "lenient") {
+        try {
+            ReadJson(text);
+        } catch (const EJsonParserError&) {
+            // a text that gives no document is measured up to its error
+        }
+    } else {
+        // The nested shapes are refused at jsoncpp's depth limit, at once; they still count.
+        ReadJsonAsJsoncpp(text);
     }
-    const size_t held = peak - before;
-    std::printf("bytes %zu peak %zu per_byte %.3f\n", text.size(), held,
+    const long long held = StatusBytes("VmHWM") - before;
+    std::printf("reader %s bytes %zu peak %lld per_byte %.3f\n", reader.c_str(), text.size(), held,
                 static_cast<double>(held) / static_cast<double>(text.size()));
     return 0;
 }

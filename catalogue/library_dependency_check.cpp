@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "catalogue/loader_paths.hpp"
@@ -23,7 +25,7 @@ constexpr size_t maxNames = 512;
 
 enum class Try { Standard, Retry };  // LoadLibraryW, then the loader's LoadLibraryExW
 enum class Origin { Nowhere, LibraryFolder, System, Path };
-enum class Outcome { Found, WithoutFile, Missing, WrongMachine, Damaged };
+enum class Outcome { Found, WithoutFile, Missing, WrongMachine, Damaged, FunctionsMissing };
 
 struct Dependency {
     std::string name;      // as imported
@@ -33,8 +35,9 @@ struct Dependency {
     std::string file;      // Found and Damaged: the file; WrongMachine: the first one of another machine
     uint16_t machine = 0;  // WrongMachine: that file's
     std::string problem;   // Damaged: why the system cannot load it
+    std::vector<std::string> functions;  // FunctionsMissing: those the importer takes and the file lacks
 
-    bool Fails() const { return outcome == Outcome::Missing || outcome == Outcome::WrongMachine || outcome == Outcome::Damaged; }
+    bool Fails() const { return outcome != Outcome::Found && outcome != Outcome::WithoutFile; }
 };
 
 struct Walk {
@@ -57,6 +60,7 @@ struct Walk {
 struct FileImports {
     bool readable = false;  // a file that cannot be read here is not judged
     PeImports imports;
+    PeImage image;          // for its exports
 };
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -82,6 +86,32 @@ std::string FolderName(const std::string& file) {
     return folder;
 }
 
+// The Redistributable that puts `name` into the system folder: its years, "debug" for the
+// debug runtime, which no Redistributable installs, or "" for a DLL of neither.
+std::string VisualCppRelease(const std::string& name) {
+    static const struct {
+        const char* stem;
+        const char* release;
+    } stems[] = {
+        {"vcruntime140", "2015-2022"}, {"msvcp140", "2015-2022"}, {"concrt140", "2015-2022"},
+        {"vccorlib140", "2015-2022"},  {"vcomp140", "2015-2022"}, {"vcamp140", "2015-2022"},
+        {"mfc140", "2015-2022"},       {"msvcr120", "2013"},      {"msvcp120", "2013"},
+        {"vcomp120", "2013"},          {"msvcr110", "2012"},      {"msvcp110", "2012"},
+        {"msvcr100", "2010"},          {"msvcp100", "2010"},
+    };
+    const std::string lower = LowerCase(BareLibraryFileName(name));
+    if (lower == "ucrtbased.dll") return "debug";
+    for (const auto& entry : stems) {
+        const std::string stem = entry.stem;
+        if (lower.compare(0, stem.size(), stem) != 0 || lower.size() == stem.size()) continue;
+        const char next = lower[stem.size()];
+        if (next == 'd' && lower.size() > stem.size() + 1 && (lower[stem.size() + 1] == '.' || lower[stem.size() + 1] == '_'))
+            return "debug";
+        if (next == '.' || next == '_' || next == 'u') return entry.release;
+    }
+    return "";
+}
+
 // The Visual C++ 2005 and 2008 runtimes live in the side-by-side store (WinSxS), found through
 // the manifest the importing DLL carries, not on any search path; the doctor does not judge them.
 bool IsSideBySide(const std::string& lowerName) {
@@ -96,6 +126,18 @@ bool IsSideBySide(const std::string& lowerName) {
     return false;
 }
 
+// What `wanted` asks of `image` that its export table lacks: names as written, "ordinal 12".
+std::vector<std::string> Lacking(const PeImportedFunctions& wanted, const PeImage& image) {
+    std::vector<std::string> lacking;
+    if (!image.problem.empty()) return lacking;  // the import reader says what is wrong with it
+    const std::unordered_set<std::string_view> exported(image.exportNames.begin(), image.exportNames.end());
+    for (const std::string& name : wanted.names)
+        if (!exported.count(name)) lacking.push_back(name);
+    for (const uint16_t ordinal : wanted.ordinals)
+        if (!image.ExportsOrdinal(ordinal)) lacking.push_back("ordinal " + std::to_string(ordinal));
+    return lacking;
+}
+
 class Search {
 public:
     Search(const std::string& libraryFile, const LoaderContext& context)
@@ -106,7 +148,9 @@ public:
         if (known != files.end()) return known->second;
         FileImports read;
         try {
-            read.imports = ReadPeImports(ReadFileBytes(file, readLimit));
+            const std::string bytes = ReadFileBytes(file, readLimit);
+            read.imports = ReadPeImports(bytes);
+            read.image = ReadPeImage(bytes);
             read.readable = true;
         } catch (const Exception&) {
         }
@@ -120,7 +164,9 @@ public:
         return walk;
     }
 
-    Dependency Resolve(const std::string& name, const std::string& importer, Try attempt) {
+    // `wanted` are the functions the importer takes from it, when they are to be checked.
+    Dependency Resolve(const std::string& name, const std::string& importer, Try attempt,
+                       const PeImportedFunctions* wanted = nullptr) {
         Dependency d;
         d.name = name;
         d.importer = importer;
@@ -152,6 +198,12 @@ public:
             d.outcome = Outcome::Found;
             d.file = candidate;
             d.origin = origin;
+            // The system's own DLLs match the system; a Visual C++ runtime there may be older
+            // than the library, as may a vendor's DLL anywhere.
+            if (wanted && read.readable && (origin != Origin::System || !VisualCppRelease(name).empty())) {
+                d.functions = Lacking(*wanted, read.image);
+                if (!d.functions.empty()) d.outcome = Outcome::FunctionsMissing;
+            }
             return d;
         }
         d.outcome = d.file.empty() ? Outcome::Missing : Outcome::WrongMachine;
@@ -178,13 +230,14 @@ private:
     void Follow(const std::string& file, const PeImports& imports, size_t depth, Try attempt, Walk& walk,
                 std::set<std::string>& seen) {
         for (const std::string& name : imports.delayed) walk.delayed.emplace_back(name, file);
-        for (const std::string& name : imports.required) {
+        for (size_t i = 0; i < imports.required.size(); ++i) {
+            const std::string& name = imports.required[i];
             if (!seen.insert(LowerCase(BareLibraryFileName(name))).second) continue;
             if (seen.size() > maxNames) {
                 walk.cut = true;
                 return;
             }
-            walk.required.push_back(Resolve(name, file, attempt));
+            walk.required.push_back(Resolve(name, file, attempt, i < imports.functions.size() ? &imports.functions[i] : nullptr));
             const Dependency found = walk.required.back();
             // The system's own DLLs bring what they need.
             if (found.outcome != Outcome::Found || found.origin == Origin::System) continue;
@@ -201,30 +254,12 @@ private:
     std::map<std::string, FileImports> files;
 };
 
-// The Redistributable that puts `name` into the system folder: its years, "debug" for the
-// debug runtime, which no Redistributable installs, or "" for a DLL of neither.
-std::string VisualCppRelease(const std::string& name) {
-    static const struct {
-        const char* stem;
-        const char* release;
-    } stems[] = {
-        {"vcruntime140", "2015-2022"}, {"msvcp140", "2015-2022"}, {"concrt140", "2015-2022"},
-        {"vccorlib140", "2015-2022"},  {"vcomp140", "2015-2022"}, {"vcamp140", "2015-2022"},
-        {"mfc140", "2015-2022"},       {"msvcr120", "2013"},      {"msvcp120", "2013"},
-        {"vcomp120", "2013"},          {"msvcr110", "2012"},      {"msvcp110", "2012"},
-        {"msvcr100", "2010"},          {"msvcp100", "2010"},
-    };
-    const std::string lower = LowerCase(BareLibraryFileName(name));
-    if (lower == "ucrtbased.dll") return "debug";
-    for (const auto& entry : stems) {
-        const std::string stem = entry.stem;
-        if (lower.compare(0, stem.size(), stem) != 0 || lower.size() == stem.size()) continue;
-        const char next = lower[stem.size()];
-        if (next == 'd' && lower.size() > stem.size() + 1 && (lower[stem.size() + 1] == '.' || lower[stem.size() + 1] == '_'))
-            return "debug";
-        if (next == '.' || next == '_' || next == 'u') return entry.release;
-    }
-    return "";
+// "Install the Microsoft Visual C++ 2015-2022 Redistributable for x64 (vc_redist.x64.exe, from
+// Microsoft)", with "latest" before "Microsoft" when `latest`.
+std::string InstallRedistributable(const std::string& release, const std::string& arch, bool latest) {
+    return std::string("Install the ") + (latest ? "latest " : "") + "Microsoft Visual C++ " + release +
+           " Redistributable for " + arch + " (" + (release == "2015-2022" ? "vc_redist." : "vcredist_") + arch +
+           ".exe, from Microsoft)";
 }
 
 // What to do about a DLL that is not where the loader looks.
@@ -234,9 +269,7 @@ std::string MissingAdvice(const Dependency& d, const LoaderContext& context) {
     if (release == "debug")
         return d.name + " belongs to the Visual C++ runtime of a debug build, which only machines with Visual Studio "
                         "have: ask the vendor for a release build.";
-    if (!release.empty())
-        return "Install the Microsoft Visual C++ " + release + " Redistributable for " + arch + " (" +
-               (release == "2015-2022" ? "vc_redist." : "vcredist_") + arch + ".exe, from Microsoft).";
+    if (!release.empty()) return InstallRedistributable(release, arch, false) + ".";
     return "Reinstall what installed " + std::string(FileNameOf(d.importer)) + ", which should bring " + d.name +
            ", or copy " + d.name + " into the library's folder.";
 }
@@ -252,8 +285,8 @@ Finding Missing(const Dependency& d, const LoaderContext& context) {
 Finding WrongMachine(const Dependency& d, const LoaderContext& context) {
     const std::string expected = PeMachineName(ViewMachine(context.view));
     return {"dependency-wrong-machine", Severity::Error, d.file,
-            "The only " + d.name + " where the loader looks, which " + d.importer + " imports, is built for " +
-                PeMachineName(d.machine) + "; " + ViewArch(context.view) + " applications load only " + expected +
+            d.name + ", which " + d.importer + " imports, is found where the loader looks only as this " +
+                PeMachineName(d.machine) + " build; " + ViewArch(context.view) + " applications load only " + expected +
                 " DLLs.",
             "Install the " + expected + " build of " + d.name + " (reinstalling what brought " +
                 std::string(FileNameOf(d.importer)) + " should), and keep the " + PeMachineName(d.machine) +
@@ -280,7 +313,26 @@ Finding Damaged(const Dependency& d) {
             "Reinstall what installed " + std::string(FileNameOf(d.importer)) + ": the file is damaged."};
 }
 
+// The DLL is found, but the system cannot bind every import to it: LoadLibraryW fails with
+// ERROR_PROC_NOT_FOUND, for which the loader does not retry.
+Finding FunctionsMissing(const Dependency& d, const LoaderContext& context) {
+    std::string named;
+    const size_t shown = std::min<size_t>(d.functions.size(), 3);
+    for (size_t i = 0; i < shown; ++i) named += (i == 0 ? "" : ", ") + Quoted(d.functions[i]);
+    if (d.functions.size() > shown) named += " and " + std::to_string(d.functions.size() - shown) + " more";
+    const std::string release = VisualCppRelease(d.name);
+    const std::string arch = ViewArch(context.view);
+    return {"dependency-missing-function", Severity::Error, d.file,
+            d.importer + " takes " + named + " from " + d.name + ", which this file does not export, so the system does "
+                                                                 "not load the library.",
+            !release.empty() && release != "debug"
+                ? InstallRedistributable(release, arch, true) + ": the one installed is older than the library needs."
+                : "Reinstall what installed " + std::string(FileNameOf(d.importer)) + ": this " + d.name +
+                      " is not the version it was built with."};
+}
+
 Finding OfFailure(const Dependency& d, const LoaderContext& context) {
+    if (d.outcome == Outcome::FunctionsMissing) return FunctionsMissing(d, context);
     if (d.outcome == Outcome::WrongMachine) return WrongMachine(d, context);
     if (d.outcome == Outcome::Damaged) return Damaged(d);
     return Missing(d, context);
@@ -289,26 +341,27 @@ Finding OfFailure(const Dependency& d, const LoaderContext& context) {
 // One failure for a DLL that both tries miss: another machine's file or a damaged one found by
 // either says more than "missing".
 Dependency Merged(const Dependency& a, const Dependency& b) {
-    for (const Outcome outcome : {Outcome::Damaged, Outcome::WrongMachine}) {
+    for (const Outcome outcome : {Outcome::Damaged, Outcome::FunctionsMissing, Outcome::WrongMachine}) {
         if (a.outcome == outcome) return a;
         if (b.outcome == outcome) return b;
     }
     return a;
 }
 
-// Where the other try finds `d`, for the split finding.
-std::string WhereFound(const Walk& walk, const Dependency& d) {
-    const Dependency* other = walk.Find(d.name);
-    if (!other || other->outcome != Outcome::Found) return "";
-    return " (it is at " + Quoted(other->file) + ")";
+// Where the other try finds `d`: in its walk, or where it would have looked had it got there.
+std::string FoundBy(Search& search, const Walk& walk, const Dependency& d, Try attempt) {
+    const Dependency* reached = walk.Find(d.name);
+    const Dependency found = reached ? *reached : search.Resolve(d.name, d.importer, attempt);
+    return found.outcome == Outcome::Found ? found.file : "";
 }
 
-Finding Split(const std::string& libraryFile, const Dependency& first, const Walk& retry, const Dependency& second,
-              const Walk& standard) {
-    return {"dependency-split-search", Severity::Error, libraryFile,
-            "Each try of the loader misses a DLL: LoadLibraryW finds no " + first.name + WhereFound(retry, first) +
-                ", and its retry, which searches only the library's folder and the system folder, finds no " +
-                second.name + WhereFound(standard, second) + ".",
+Finding Split(Search& search, const Dependency& first, const Walk& retry, const Dependency& second, const Walk& standard) {
+    const std::string firstAt = FoundBy(search, retry, first, Try::Retry);
+    const std::string secondAt = FoundBy(search, standard, second, Try::Standard);
+    return {"dependency-split-search", Severity::Error, search.libraryFile,
+            "LoadLibraryW misses " + first.name + (firstAt.empty() ? "" : ", which is only in the library's folder") +
+                ", and the loader's retry, which searches only that folder and the system folder, misses " + second.name +
+                (secondAt.empty() ? "" : " (it is at " + Quoted(secondAt) + ")") + "; neither try finds every DLL.",
             "Copy " + second.name + " into the library's folder, so that the retry finds every DLL."};
 }
 
@@ -387,7 +440,7 @@ LoaderVerdict CheckLibraryDependencies(const std::string& libraryFile, const Loa
             if (!retried && LowerCase(d.name) == LowerCase(first->name)) continue;
             verdict.Add(OfFailure(Merged(before, d), context));
         }
-        if (retried && !both) verdict.Add(Split(libraryFile, *first, retry, *retry.FirstFailure(), standard));
+        if (retried && !both) verdict.Add(Split(search, *first, retry, *retry.FirstFailure(), standard));
     }
     if (standard.cut || retry.cut) {
         verdict.Add({"dependency-too-deep", Severity::Info, libraryFile,

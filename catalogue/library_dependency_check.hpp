@@ -11,8 +11,10 @@
 // Both search the application's folder first, which is each application's own: a DLL found
 // nowhere else might still be there. A file of another machine is passed over, as the system
 // does, and when only such files are found the call fails with ERROR_BAD_EXE_FORMAT, after
-// which the loader does not retry. DLLs found in the system folders are the system's own and
-// are not followed further; each DLL is followed once, to a bounded depth.
+// which the loader does not retry; nor does it after ERROR_PROC_NOT_FOUND, a DLL that lacks a
+// function its importer takes from it. DLLs found in the system folders are the system's own
+// and are not followed further, nor are their exports checked, except for the Visual C++
+// runtime's; each DLL is followed once, to a bounded depth.
 
 #include <string>
 
@@ -22,7 +24,8 @@
 // `libraryFile` is the library as an application of `context.view` reaches it, already known
 // to be a DLL of the view's machine. The verdict loads unless a required DLL keeps it from
 // loading, with the errors dependency-missing (for the Visual C++ runtime DLLs the advice names
-// the Redistributable), dependency-wrong-machine, dependency-damaged or dependency-split-search;
+// the Redistributable), dependency-wrong-machine, dependency-missing-function,
+// dependency-damaged or dependency-split-search;
 // dependency-on-path is a warning (found only through PATH, which depends on how the
 // application is started); dependency-delay-missing and dependency-too-deep are notes.
 LoaderVerdict CheckLibraryDependencies(const std::string& libraryFile, const LoaderContext& context);

@@ -32,6 +32,8 @@ constexpr Brief briefs[] = {
     {"dependency-wrong-machine", "a DLL it imports is for another machine"},
     {"dependency-damaged", "a DLL it imports is damaged"},
     {"dependency-split-search", "a DLL it imports is missing"},
+    {"library-not-elf", "library is no ELF object"},
+    {"library-needs-missing", "a library it needs is missing"},
 };
 
 // "The library is built for x86, but ..." names the machine the library is for.

@@ -1,6 +1,8 @@
 #include "catalogue/loader_manifest.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/base/jsoncpp_reader.hpp"
 
@@ -32,11 +34,12 @@ bool ScanUnsigned(std::string_view text, size_t& at, uint32_t& value) {
 std::string ExtensionFault(const JsonValue& runtime) {
     const JsonValue* extensions = runtime.Member("instance_extensions");
     if (extensions == nullptr || extensions->Kind() != JsonKind::Array) return "";
-    const auto elements = extensions->ArrayElements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const JsonKind kind = elements[i].Kind();
+    size_t index = 0;
+    for (const JsonValue& element : extensions->ArrayElements()) {
+        const JsonKind kind = element.Kind();
         if (kind != JsonKind::Object && kind != JsonKind::Null)
-            return "element " + std::to_string(i) + " of \"instance_extensions\" is not an object";
+            return "element " + std::to_string(index) + " of \"instance_extensions\" is not an object";
+        ++index;
     }
     return "";
 }
@@ -50,16 +53,16 @@ LoaderManifest Rejected(ManifestRejection rejection, std::string detail = "") {
 
 }  // namespace
 
-std::string LoaderTextOf(std::string_view fileBytes) {
-    const size_t stop = fileBytes.find('\x1A');
-    const std::string_view kept = fileBytes.substr(0, stop);
-    std::string text;
-    text.reserve(kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i] == '\r' && i + 1 < kept.size() && kept[i + 1] == '\n') continue;
-        text += kept[i];
+std::string LoaderTextOf(std::string fileBytes) {
+    // In place: the text is never longer than the bytes, and a large file is held once.
+    fileBytes.resize(std::min(fileBytes.find('\x1A'), fileBytes.size()));
+    size_t kept = 0;
+    for (size_t i = 0; i < fileBytes.size(); ++i) {
+        if (fileBytes[i] == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n') continue;
+        fileBytes[kept++] = fileBytes[i];
     }
-    return text;
+    fileBytes.resize(kept);
+    return fileBytes;
 }
 
 bool IsSupportedFormatVersion(std::string_view text) {
@@ -71,8 +74,8 @@ bool IsSupportedFormatVersion(std::string_view text) {
     return major == 1 && minor == 0 && patch == 0;
 }
 
-LoaderManifest ReadLoaderManifest(std::string_view fileBytes) {
-    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(fileBytes));
+LoaderManifest ReadLoaderManifest(std::string fileBytes) {
+    const JsoncppReading reading = ReadJsonAsJsoncpp(LoaderTextOf(std::move(fileBytes)));
     if (!reading.accepted) return Rejected(ManifestRejection::Unparsable, reading.error.OneLine());
     const JsonValue& root = reading.document;
     if (root.Kind() != JsonKind::Object) return Rejected(ManifestRejection::NotAnObject);
@@ -80,7 +83,7 @@ LoaderManifest ReadLoaderManifest(std::string_view fileBytes) {
     const JsonValue* version = root.Member("file_format_version");
     if (version == nullptr || version->Kind() != JsonKind::String) return Rejected(ManifestRejection::FormatVersionMissing);
     if (!IsSupportedFormatVersion(version->StringValue()))
-        return Rejected(ManifestRejection::FormatVersionUnsupported, version->StringValue());
+        return Rejected(ManifestRejection::FormatVersionUnsupported, std::string(version->StringValue()));
 
     const JsonValue* runtime = root.Member("runtime");
     if (runtime == nullptr || runtime->Kind() == JsonKind::Null)

@@ -33,10 +33,11 @@ struct LoaderManifest {
 
 // The bytes the C library's text mode delivers for a file: reading stops at the first Ctrl-Z
 // (0x1A) and CR LF becomes LF. LoaderTextOf("a\r\nb\x1A" "c") == "a\nb".
-std::string LoaderTextOf(std::string_view fileBytes);
+std::string LoaderTextOf(std::string fileBytes);
 
-// The loader's verdict on a manifest file's bytes, as stored on disk.
-LoaderManifest ReadLoaderManifest(std::string_view fileBytes);
+// The loader's verdict on a manifest file's bytes, as stored on disk; the bytes become the text
+// in their own string.
+LoaderManifest ReadLoaderManifest(std::string fileBytes);
 
 // True when the loader's sscanf(text, "%u.%u.%u") reads three numbers 1, 0 and 0: blanks
 // before a number and anything after the third are let through, so "1.0.0-rc" and " 1. 0. 0"

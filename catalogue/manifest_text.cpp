@@ -21,29 +21,14 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
     return Utf16ToUtf8(units);
 }
 
-std::string NormaliseLineBreaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    if (!text.empty() && text.back() != '\r' && text.back() != '\n') out += "\r\n";
-    return out;
-}
-
 }  // namespace
 
-std::string DecodeManifestText(std::string_view bytes) {
-    if (StartsWith(bytes, "\xFF\xFE")) return NormaliseLineBreaks(Utf16BytesToUtf8(bytes.substr(2), false));
-    if (StartsWith(bytes, "\xFE\xFF")) return NormaliseLineBreaks(Utf16BytesToUtf8(bytes.substr(2), true));
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) return NormaliseLineBreaks(bytes.substr(3));
-    return NormaliseLineBreaks(bytes);
+std::string DecodeManifestText(std::string bytes) {
+    if (StartsWith(bytes, "\xFF\xFE")) return Utf16BytesToUtf8(std::string_view(bytes).substr(2), false);
+    if (StartsWith(bytes, "\xFE\xFF")) return Utf16BytesToUtf8(std::string_view(bytes).substr(2), true);
+    // UTF-8 is the text already: the bytes are kept, only the mark goes.
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.erase(0, 3);
+    return bytes;
 }
 
 std::string ReadManifestText(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "catalogue/runtime_check.hpp"
 
+#include <utility>
+
 #include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_paths.hpp"
 #include "catalogue/manifest_text.hpp"
@@ -80,42 +82,6 @@ bool CheckManifestPath(const std::string& path, const LoaderContext& context, Lo
     return true;
 }
 
-void AddRejection(const LoaderManifest& manifest, const std::string& path, LoaderVerdict& verdict) {
-    switch (manifest.rejection) {
-    case ManifestRejection::None: return;
-    case ManifestRejection::Unparsable:
-        verdict.Add({"manifest-unreadable", Severity::Error, path,
-                     "The loader's JSON reader (jsoncpp) refuses the manifest: " + WithoutPeriod(manifest.detail) + ".",
-                     "Correct the manifest's JSON at that place, or reinstall the runtime."});
-        return;
-    case ManifestRejection::NotAnObject:
-        verdict.Add({"manifest-not-object", Severity::Error, path,
-                     "The manifest holds no JSON object, so the loader finds nothing in it.", reinstall});
-        return;
-    case ManifestRejection::FormatVersionMissing:
-        verdict.Add({"manifest-format-version-missing", Severity::Error, path,
-                     "The manifest has no \"file_format_version\" string, which the loader requires.",
-                     "Add \"file_format_version\": \"1.0.0\" to the manifest's top level."});
-        return;
-    case ManifestRejection::FormatVersionUnsupported:
-        verdict.Add({"manifest-format-version-unsupported", Severity::Error, path,
-                     "The manifest's \"file_format_version\" is " + Quoted(manifest.detail) +
-                         "; the loader reads only 1.0.0.",
-                     "Set \"file_format_version\" to \"1.0.0\"."});
-        return;
-    case ManifestRejection::LibraryPathMissing:
-        verdict.Add({"manifest-library-path-missing", Severity::Error, path,
-                     "The manifest has " + manifest.detail + "; the loader requires the library's path there.",
-                     "Name the runtime's DLL in \"runtime\": {\"library_path\": \"...\"}."});
-        return;
-    case ManifestRejection::RuntimeNotAnObject:
-        verdict.Add({"manifest-runtime-not-object", Severity::Error, path,
-                     "The manifest's \"runtime\" is not an object; the loader fails on it (XR_ERROR_RUNTIME_FAILURE).",
-                     reinstall});
-        return;
-    }
-}
-
 // Where the loader finds the library (the file it opens), or nothing (with the finding that says why).
 std::string LocateLibrary(const std::string& manifestPath, const std::string& libraryPath,
                           const LoaderContext& context, LoaderVerdict& verdict) {
@@ -166,6 +132,42 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
 
 }  // namespace
 
+void AddManifestRejection(const LoaderManifest& manifest, const std::string& path, LoaderVerdict& verdict) {
+    switch (manifest.rejection) {
+    case ManifestRejection::None: return;
+    case ManifestRejection::Unparsable:
+        verdict.Add({"manifest-unreadable", Severity::Error, path,
+                     "The loader's JSON reader (jsoncpp) refuses the manifest: " + WithoutPeriod(manifest.detail) + ".",
+                     "Correct the manifest's JSON at that place, or reinstall the runtime."});
+        return;
+    case ManifestRejection::NotAnObject:
+        verdict.Add({"manifest-not-object", Severity::Error, path,
+                     "The manifest holds no JSON object, so the loader finds nothing in it.", reinstall});
+        return;
+    case ManifestRejection::FormatVersionMissing:
+        verdict.Add({"manifest-format-version-missing", Severity::Error, path,
+                     "The manifest has no \"file_format_version\" string, which the loader requires.",
+                     "Add \"file_format_version\": \"1.0.0\" to the manifest's top level."});
+        return;
+    case ManifestRejection::FormatVersionUnsupported:
+        verdict.Add({"manifest-format-version-unsupported", Severity::Error, path,
+                     "The manifest's \"file_format_version\" is " + Quoted(manifest.detail) +
+                         "; the loader reads only 1.0.0.",
+                     "Set \"file_format_version\" to \"1.0.0\"."});
+        return;
+    case ManifestRejection::LibraryPathMissing:
+        verdict.Add({"manifest-library-path-missing", Severity::Error, path,
+                     "The manifest has " + manifest.detail + "; the loader requires the library's path there.",
+                     "Name the runtime's library in \"runtime\": {\"library_path\": \"...\"}."});
+        return;
+    case ManifestRejection::RuntimeNotAnObject:
+        verdict.Add({"manifest-runtime-not-object", Severity::Error, path,
+                     "The manifest's \"runtime\" is not an object; the loader fails on it (XR_ERROR_RUNTIME_FAILURE).",
+                     reinstall});
+        return;
+    }
+}
+
 LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const LoaderContext& context) {
     LoaderVerdict verdict;
     if (!CheckManifestPath(manifestPath, context, verdict)) return verdict;
@@ -180,9 +182,9 @@ LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const Loade
                      "Check the file's permissions, or reinstall the runtime."});
         return verdict;
     }
-    const LoaderManifest manifest = ReadLoaderManifest(bytes);
+    const LoaderManifest manifest = ReadLoaderManifest(std::move(bytes));
     if (manifest.rejection != ManifestRejection::None) {
-        AddRejection(manifest, manifestPath, verdict);
+        AddManifestRejection(manifest, manifestPath, verdict);
         return verdict;
     }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/loader_context.hpp"
+#include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_verdict.hpp"
 
 // The path must be fully qualified, end in ".json", name a file (not a folder or a device) and
@@ -14,3 +15,7 @@
 // function. A path outside ASCII is a warning that still keeps loader 1.0.20 from opening it.
 // The findings' ids begin with "active-", "manifest-", "library-" and "dependency-".
 LoaderVerdict CheckRuntimeForLoader(const std::string& manifestPath, const LoaderContext& context);
+
+// The finding for a manifest the loader rejects (none for ManifestRejection::None), on both
+// systems: "manifest-unreadable", "manifest-not-object", "manifest-format-version-missing", ...
+void AddManifestRejection(const LoaderManifest& manifest, const std::string& path, LoaderVerdict& verdict);

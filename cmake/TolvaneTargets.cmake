@@ -1,16 +1,17 @@
 # Every folder is one library whose sources are the folder's .cpp files. A file whose name ends
 # in _win.cpp needs <windows.h> and builds for Windows only; one ending in _posix.cpp is its
-# stand-in on the host. Tests follow the same rule (_win_test.cpp, _posix_test.cpp).
+# stand-in on the host; one ending in _linux.cpp is Linux's own side of an interface and builds
+# only there. Tests follow the same rule (_win_test.cpp, _posix_test.cpp, _linux_test.cpp).
 
 function(tolvane_sources out dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(TOLVANE_WINDOWS)
-    list(FILTER sources EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "_(posix|linux)(_test)?\\.cpp$")
   else()
     list(FILTER sources EXCLUDE REGEX "_win(_test)?\\.cpp$")
   endif()
   # A process entry belongs to its executable, never to a library.
-  list(FILTER sources EXCLUDE REGEX "/main_win\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/main_(win|linux)\\.cpp$")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 

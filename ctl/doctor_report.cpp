@@ -72,7 +72,9 @@ bool NoneActive(const ViewReport& view) {
 
 std::string Heading(const ViewReport& view) {
     std::string text(ArchName(view.view));
-    text += view.view == RegistryView::Bits32 ? " (32-bit applications): " : " (64-bit applications): ";
+    text += view.view == RegistryView::Bits32   ? " (32-bit applications): "
+            : view.view == RegistryView::Machine ? ": "
+                                                 : " (64-bit applications): ";
     text += view.activeRuntimeLoads ? "the active runtime loads"
             : NoneActive(view)      ? "no runtime is active"
                                     : "the active runtime does not load";

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr long accessDenied = 5;  // ERROR_ACCESS_DENIED
+constexpr int errnoNotPermitted = 1;   // EPERM
+constexpr int errnoAccessDenied = 13;  // EACCES
 
 void AddLine(std::string& text, std::string_view line) {
     text += programName;
@@ -37,6 +39,13 @@ ErrorReport ReportError(std::exception_ptr error) {
             AddLine(report.text, registry.Message() + " An elevated prompt is needed: run tolvanectl as administrator.");
         } else {
             AddLine(report.text, registry.Message());
+        }
+    } catch (const EFileWriteError& write) {
+        if (write.SystemCode() == errnoAccessDenied || write.SystemCode() == errnoNotPermitted) {
+            report.code = ExitCode::AccessDenied;
+            AddLine(report.text, write.Message() + ". The folder is root's: run it with sudo.");
+        } else {
+            AddLine(report.text, write.Message());
         }
     } catch (const Exception& failure) {
         AddLine(report.text, failure.Message());

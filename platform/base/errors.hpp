@@ -44,6 +44,18 @@ private:
     long systemCode;
 };
 
+// A file or link that cannot be created, replaced or renamed. SystemCode() is the system's error
+// number (EACCES or EPERM when the folder belongs to someone else).
+class EFileWriteError : public Exception {
+public:
+    explicit EFileWriteError(std::string message, int systemCode = 0)
+        : Exception(std::move(message)), systemCode(systemCode) {}
+    int SystemCode() const noexcept { return systemCode; }
+
+private:
+    int systemCode;
+};
+
 // A failed console read or write.
 class EInOutError : public Exception {
     using Exception::Exception;

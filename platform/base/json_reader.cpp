@@ -1,13 +1,11 @@
 #include "platform/base/json_reader.hpp"
 
 #include <charconv>
-#include <deque>
 #include <cstdint>
-#include <span>
-#include <unordered_set>
-#include <vector>
+#include <string>
 
 #include "platform/base/errors.hpp"
+#include "platform/base/json_document_writer.hpp"
 #include "platform/base/json_lexer.hpp"
 #include "platform/base/text.hpp"
 
@@ -40,13 +38,13 @@ std::string TokenText(const JsonToken& token) {
 // A number token's value. Its text has the lexer's shape; here it must also hold a digit
 // before the exponent and one after an "e". Integers stay exact at any length; a real number
 // too large for a double is refused, one too small becomes zero.
-JsonValue NumberValue(const JsonLexer& lexer, const JsonToken& token) {
+void WriteNumber(const JsonLexer& lexer, const JsonToken& token, JsonDocumentWriter& out) {
     const std::string& text = token.text;
     // Most numbers of a document are plain integers: perhaps a "-", then only digits.
     const size_t firstDigit = text[0] == '-' ? 1 : 0;
     size_t digitsEnd = firstDigit;
     while (digitsEnd < text.size() && IsAsciiDigit(text[digitsEnd])) ++digitsEnd;
-    if (digitsEnd == text.size() && digitsEnd > firstDigit) return JsonValue::MakeInteger(text);
+    if (digitsEnd == text.size() && digitsEnd > firstDigit) return out.Integer(text);
     const auto notANumber = [&] { Fail(lexer, token, "Number is not an integer or real number: " + text); };
     const bool negative = !text.empty() && text[0] == '-';
     size_t i = negative ? 1 : 0;
@@ -89,7 +87,7 @@ JsonValue NumberValue(const JsonLexer& lexer, const JsonToken& token) {
         if (negativeExponent) exponent = -exponent;
     }
     if (!anyDigit) notANumber();
-    if (!point && !hasExponent) return JsonValue::MakeInteger(text);
+    if (!point && !hasExponent) return out.Integer(text);
 
     // Exact by a single rounding when both the digits and the power of ten are exact doubles:
     // the common case, and much quicker than the general conversion.
@@ -99,7 +97,7 @@ JsonValue NumberValue(const JsonLexer& lexer, const JsonToken& token) {
     if (significantDigits <= 19 && significand <= (uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
         double value = static_cast<double>(significand);
         value = scale < 0 ? value / powersOfTen[-scale] : value * powersOfTen[scale];
-        return JsonValue::MakeReal(negative ? -value : value);
+        return out.Real(negative ? -value : value);
     }
 
     double value = 0;
@@ -113,116 +111,27 @@ JsonValue NumberValue(const JsonLexer& lexer, const JsonToken& token) {
     } else if (result.ec != std::errc() || result.ptr != end) {
         notANumber();
     }
-    return JsonValue::MakeReal(value);
+    out.Real(value);
 }
 
-// The arrays and objects still open, innermost last: an explicit stack instead of recursion,
-// so that nesting depth is bounded by memory and not by the machine stack. The values read so
-// far in all open containers share two stacks, and a container gets a block of its own, of
-// the exact size, only when it closes: no container of the document grows element by element.
-// Arrays opened one straight inside the other share one frame, so that a text of nothing but
-// "[" costs no memory for its depth.
-class OpenContainers {
-public:
-    bool Empty() const { return open.empty(); }
-    bool InnermostIsObject() const { return open.back().isObject; }
-
-    void OpenArray() {
-        // Inside an array that has no value yet, the new one begins where it does.
-        if (!open.empty() && !open.back().isObject && open.back().first == elements.size() &&
-            open.back().depth < UINT32_MAX) {
-            ++open.back().depth;
-        } else {
-            open.push_back({elements.size(), 1, false});
-        }
-        ++depth;
-    }
-    void OpenObject() {
-        open.push_back({members.size(), 1, true});
-        ++depth;
-    }
-
-    // Objects only: the name of the member whose value is read next.
-    void SetPendingName(std::string&& name) { members.push_back(JsonMember{std::move(name), JsonValue()}); }
-
-    void Add(JsonValue&& value) {
-        const Frame& innermost = open.back();
-        if (!innermost.isObject) {
-            elements.push_back(std::move(value));
-            return;
-        }
-        if (IsRepeated(innermost.first)) {
-            throw EJsonParserError("Duplicate object member: \"" + members.back().name + "\"");
-        }
-        members.back().value = std::move(value);
-    }
-
-    JsonValue Close() {
-        Frame& innermost = open.back();
-        const Frame closing = innermost;
-        if (--innermost.depth == 0) open.pop_back();
-        --depth;
-        if (!closing.isObject) return TakeFrom(elements, closing.first, JsonValue::TakeArray);
-        if (!indexes.empty() && indexes.back().depth > depth) indexes.pop_back();
-        return JsonValue::TakeObject(members, closing.first);
-    }
-
-private:
-    struct Frame {
-        size_t first;    // where its values begin on `elements` or `members`
-        uint32_t depth;  // arrays opened one inside the other, sharing `first`; objects 1
-        bool isObject;
-    };
-    struct NameIndex {
-        size_t depth;  // of the object, counted from 1
-        std::unordered_set<std::string> names;
-    };
-    std::vector<Frame> open;
-    size_t depth = 0;                 // containers open, frames shared or not
-    std::vector<JsonValue> elements;
-    std::deque<JsonMember> members;  // the last one's value is pending while it is read
-    std::vector<NameIndex> indexes;   // for the open objects that have grown large
-
-    template <typename T>
-    static JsonValue TakeFrom(std::vector<T>& stack, size_t first, JsonValue (*make)(std::span<T>)) {
-        JsonValue container = make(std::span<T>(stack).subspan(first));
-        stack.erase(stack.begin() + static_cast<ptrdiff_t>(first), stack.end());
-        return container;
-    }
-
-    // Whether the last member's name is used before it in its object. Small objects are
-    // searched; a large one gets an index, so that a huge object is not checked for repeats
-    // in quadratic time.
-    bool IsRepeated(size_t first) {
-        constexpr size_t indexFrom = 16;
-        const std::string& name = members.back().name;
-        if (!indexes.empty() && indexes.back().depth == depth) {
-            return !indexes.back().names.insert(name).second;
-        }
-        const size_t last = members.size() - 1;
-        for (size_t i = first; i < last; ++i) {
-            if (members[i].name == name) return true;
-        }
-        if (members.size() - first >= indexFrom) {
-            NameIndex index{depth, {}};
-            for (size_t i = first; i < members.size(); ++i) index.names.insert(members[i].name);
-            indexes.push_back(std::move(index));
-        }
-        return false;
-    }
-};
-
 // At a member: takes its name and colon, and leaves `token` at the start of its value.
-void ReadMemberName(JsonLexer& lexer, JsonToken& token, OpenContainers& open) {
+void ReadMemberName(JsonLexer& lexer, JsonToken& token, JsonDocumentWriter& out) {
     if (token.kind != JsonTokenKind::String && token.kind != JsonTokenKind::Identifier) {
         Fail(lexer, token, "Expected element name, got token \"" + TokenText(token) + "\"");
     }
-    open.SetPendingName(std::move(token.text));
+    out.Name(token.text);
     lexer.Next();
     if (token.kind != JsonTokenKind::Colon) {
         Fail(lexer, token, "Expected colon (:), got token \"" + TokenText(token) + "\".");
     }
     lexer.Next();
+}
+
+// Every open container needs a byte of the text to close it: with more of them open than
+// bytes left from `token` on, no document can come of the text, and the reading goes on only
+// for its error.
+void DiscardIfUnclosable(JsonDocumentWriter& out, std::string_view text, const JsonToken& token) {
+    if (!out.Discarding() && out.Depth() > text.size() - token.offset) out.Discard();
 }
 
 }  // namespace
@@ -233,60 +142,65 @@ std::optional<JsonValue> ReadJson(std::string_view text) {
     JsonToken& token = lexer.Next();
     if (token.kind == JsonTokenKind::Eof) return std::nullopt;
 
-    OpenContainers open;
+    // No recursion: the open containers are the writer's, so nesting depth is bounded by
+    // memory and not by the machine stack.
+    JsonDocumentWriter out(text.size());
     for (;;) {
         // Here `token` begins a value.
-        JsonValue value;
         switch (token.kind) {
         case JsonTokenKind::SquareOpen:
             lexer.Next();
+            out.OpenArray();
+            DiscardIfUnclosable(out, text, token);
             if (token.kind == JsonTokenKind::SquareClose) {
-                value = JsonValue::MakeArray();
+                out.Close();
                 break;
             }
-            open.OpenArray();
             continue;
         case JsonTokenKind::CurlyOpen:
             lexer.Next();
+            out.OpenObject();
+            DiscardIfUnclosable(out, text, token);
             if (token.kind == JsonTokenKind::CurlyClose) {
-                value = JsonValue::MakeObject();
+                out.Close();
                 break;
             }
-            open.OpenObject();
-            ReadMemberName(lexer, token, open);
+            ReadMemberName(lexer, token, out);
             continue;
-        case JsonTokenKind::String: value = JsonValue::MakeString(std::move(token.text)); break;
-        case JsonTokenKind::Number: value = NumberValue(lexer, token); break;
-        case JsonTokenKind::True: value = JsonValue::MakeBoolean(true); break;
-        case JsonTokenKind::False: value = JsonValue::MakeBoolean(false); break;
-        case JsonTokenKind::Null: break;
+        case JsonTokenKind::String: out.String(token.text); break;
+        case JsonTokenKind::Number: WriteNumber(lexer, token, out); break;
+        case JsonTokenKind::True: out.Boolean(true); break;
+        case JsonTokenKind::False: out.Boolean(false); break;
+        case JsonTokenKind::Null: out.Null(); break;
         case JsonTokenKind::Eof: Fail(lexer, token, "Unexpected EOF encountered.");
         default: Fail(lexer, token, "Unexpected token (" + TokenText(token) + ") encountered.");
         }
 
-        // The value is complete: it goes into the innermost open container, and every
-        // container that closes right after goes into the one around it.
+        // A value is complete in the innermost open container, and so is every container that
+        // closes right after it, in the one around it.
         for (;;) {
-            if (open.Empty()) return value;
-            open.Add(std::move(value));
+            if (!out.AnyOpen()) return out.Finish();
+            if (out.InnermostIsObject() && out.Repeated() != 0) {
+                throw EJsonParserError("Duplicate object member: \"" + std::string(out.LastName()) + "\"");
+            }
             lexer.Next();
             if (token.kind == JsonTokenKind::Comma) {
                 lexer.Next();
-                if (open.InnermostIsObject()) {
+                if (out.InnermostIsObject()) {
                     if (token.kind == JsonTokenKind::CurlyClose) {
                         Fail(lexer, token, "Unexpected token (}) encountered.");
                     }
-                    ReadMemberName(lexer, token, open);
+                    ReadMemberName(lexer, token, out);
                 }
                 break;  // a "]" straight after the comma fails as a value
             }
             const JsonTokenKind closing =
-                open.InnermostIsObject() ? JsonTokenKind::CurlyClose : JsonTokenKind::SquareClose;
+                out.InnermostIsObject() ? JsonTokenKind::CurlyClose : JsonTokenKind::SquareClose;
             if (token.kind != closing) {
                 Fail(lexer, token,
                      "Expected comma (,) or square bracket (]), got token \"" + TokenText(token) + "\".");
             }
-            value = open.Close();
+            out.Close();
         }
     }
 }

@@ -1,222 +1,160 @@
 #include "platform/base/json_value.hpp"
 
 #include <charconv>
-#include <memory>
-#include <stdexcept>
-#include <utility>
+#include <cstdlib>
+#include <cstring>
 #include <variant>
 
 #include "platform/base/errors.hpp"
+#include "platform/base/json_document_writer.hpp"
 
 namespace {
 
-// A block of exactly `count` values of T, for one container; nullptr for none. The values are
-// moved in from `from`.
-template <typename T>
-T* NewBlock(std::span<T> from) {
-    if (from.empty()) return nullptr;
-    T* block = static_cast<T*>(::operator new(from.size() * sizeof(T)));
-    std::uninitialized_move(from.begin(), from.end(), block);
-    return block;
-}
-
-template <typename T>
-void DeleteBlock(T* block, size_t count) noexcept {
-    if (block == nullptr) return;
-    std::destroy_n(block, count);
-    ::operator delete(block);
-}
-
-uint32_t CountOf(size_t size) {
-    if (size > UINT32_MAX) throw std::length_error("JSON container too large");
-    return static_cast<uint32_t>(size);
-}
+enum AtomValue : uint64_t { NullAtom = 0, FalseAtom = 1, TrueAtom = 2, RealAtom = 3 };
 
 }  // namespace
 
-JsonValue::~JsonValue() { Release(); }
-
-void JsonValue::ReleaseOwned() noexcept {
-    if (storage == Storage::BigInteger || storage == Storage::String) {
-        storage = Storage::Null;
-        delete payload.text;
-        return;
-    }
-    // A recursive release of a deeply nested document would overflow the stack: what a
-    // container owns goes onto one flat list instead. The reader allocates a container after
-    // all it holds, so the list releases in the reverse order of allocation: the container
-    // first, then its children from the last to the first. On a large document that order
-    // keeps the allocator's work local instead of scattered over the whole heap.
-    std::vector<JsonValue> pending;
-    pending.push_back(std::move(*this));
-    while (!pending.empty()) {
-        JsonValue value = std::move(pending.back());
-        pending.pop_back();
-        value.TakeOwningChildren(pending);
-    }
+void JsonValue::Release() noexcept {
+    if (TagOf() == Owner) std::free(reinterpret_cast<void*>(word));
+    word = nullWord;
 }
 
-void JsonValue::TakeOwningChildren(std::vector<JsonValue>& out) noexcept {
-    const auto take = [&](JsonValue& child) {
-        if (child.storage >= Storage::BigInteger) out.push_back(std::move(child));
-    };
-    if (storage == Storage::Array) {
-        for (JsonValue& element : std::span(payload.elements, count)) take(element);
-        storage = Storage::Null;
-        DeleteBlock(payload.elements, count);
-    } else if (storage == Storage::Object) {
-        for (JsonMember& member : std::span(payload.members, count)) take(member.value);
-        storage = Storage::Null;
-        DeleteBlock(payload.members, count);
+uint64_t JsonValue::Span() const {
+    switch (TagOf()) {
+    case Atom: return (word >> 3) == RealAtom ? 2 : 1;
+    case LongText: return 1 + (TextLength() + 7) / 8;
+    case Array:
+    case Object: return word >> spanShift;
+    case Passed: return (word & 8) != 0 ? 1 : word >> 4;
+    case Owner:
+    case Integer:
+    case ShortText: break;
     }
+    return 1;
 }
 
-JsonValue JsonValue::MakeBoolean(bool value) {
-    JsonValue result;
-    result.storage = Storage::Boolean;
-    result.payload.boolean = value;
-    return result;
+const JsonValue* JsonValue::SkipPassed(const JsonValue* at, const JsonValue* end) {
+    while (at != end && at->TagOf() == Passed && (at->word & 8) == 0) at += at->Span();
+    return at;
 }
+
+const JsonValue& JsonValue::Resolved() const {
+    return TagOf() == Passed ? *(this + (word >> 4)) : *this;
+}
+
+JsonValue JsonValue::MakeBoolean(bool value) { return JsonValue(Atom | (value ? TrueAtom : FalseAtom) << 3); }
 
 JsonValue JsonValue::MakeInteger(std::string_view digits) {
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (negative) digits.remove_prefix(1);
-    const size_t first = digits.find_first_not_of('0');
-    digits = first == std::string_view::npos ? std::string_view() : digits.substr(first);
-    JsonValue result;
-    if (digits.size() <= 18) {  // below 10^18, well inside 64 bits either way
-        int64_t value = 0;
-        for (const char digit : digits) value = value * 10 + (digit - '0');
-        result.storage = Storage::Integer;
-        result.payload.integer = negative ? -value : value;
-        return result;
-    }
-    result.payload.text = new std::string(negative ? "-" : "");
-    result.payload.text->append(digits);
-    result.storage = Storage::BigInteger;
-    return result;
+    JsonDocumentWriter writer(digits.size());
+    writer.Integer(digits);
+    return writer.Finish();
 }
 
 JsonValue JsonValue::MakeReal(double value) {
-    JsonValue result;
-    result.storage = Storage::Real;
-    result.payload.real = value;
-    return result;
+    JsonDocumentWriter writer(2);
+    writer.Real(value);
+    return writer.Finish();
 }
 
-JsonValue JsonValue::MakeString(std::string text) {
-    JsonValue result;
-    result.payload.text = new std::string(std::move(text));
-    result.storage = Storage::String;
-    return result;
+JsonValue JsonValue::MakeString(std::string_view text) {
+    JsonDocumentWriter writer(text.size() + 2);
+    writer.String(text);
+    return writer.Finish();
 }
 
-JsonValue JsonValue::MakeArray() { return TakeArray({}); }
+JsonValue JsonValue::MakeArray() { return JsonValue(Array | uint64_t{1} << spanShift); }
 
-JsonValue JsonValue::MakeArray(Elements elements) { return TakeArray(elements); }
-
-JsonValue JsonValue::MakeObject() { return TakeObject({}); }
-
-JsonValue JsonValue::MakeObject(Members members) { return TakeObject(members); }
-
-JsonValue JsonValue::TakeArray(std::span<JsonValue> elements) {
-    JsonValue result;
-    result.count = CountOf(elements.size());
-    result.payload.elements = NewBlock(elements);
-    result.storage = Storage::Array;
-    return result;
-}
-
-JsonValue JsonValue::TakeObject(std::span<JsonMember> members) {
-    JsonValue result;
-    result.count = CountOf(members.size());
-    result.payload.members = NewBlock(members);
-    result.storage = Storage::Object;
-    return result;
-}
-
-JsonValue JsonValue::TakeObject(std::deque<JsonMember>& members, size_t first) {
-    JsonValue result;
-    const auto begin = members.begin() + static_cast<ptrdiff_t>(first);
-    result.count = CountOf(members.size() - first);
-    if (result.count > 0) {
-        result.payload.members = static_cast<JsonMember*>(::operator new(result.count * sizeof(JsonMember)));
-        std::uninitialized_move(begin, members.end(), result.payload.members);
-    } else {
-        result.payload.members = nullptr;
-    }
-    result.storage = Storage::Object;
-    members.erase(begin, members.end());
-    return result;
-}
+JsonValue JsonValue::MakeObject() { return JsonValue(Object | uint64_t{1} << spanShift); }
 
 JsonKind JsonValue::Kind() const {
-    switch (storage) {
-    case Storage::Boolean: return JsonKind::Boolean;
-    case Storage::Integer:
-    case Storage::BigInteger: return JsonKind::Integer;
-    case Storage::Real: return JsonKind::Real;
-    case Storage::String: return JsonKind::String;
-    case Storage::Array: return JsonKind::Array;
-    case Storage::Object: return JsonKind::Object;
-    case Storage::Null: break;
+    const JsonValue& self = Self();
+    switch (self.TagOf()) {
+    case Atom:
+        switch (self.word >> 3) {
+        case FalseAtom:
+        case TrueAtom: return JsonKind::Boolean;
+        case RealAtom: return JsonKind::Real;
+        default: return JsonKind::Null;
+        }
+    case Integer: return JsonKind::Integer;
+    case ShortText: return JsonKind::String;
+    case LongText: return (self.word & 8) != 0 ? JsonKind::Integer : JsonKind::String;
+    case Array: return JsonKind::Array;
+    case Object: return JsonKind::Object;
+    case Owner:
+    case Passed: break;
     }
     return JsonKind::Null;
 }
 
 bool JsonValue::BooleanValue() const {
-    if (storage != Storage::Boolean) throw std::bad_variant_access();
-    return payload.boolean;
+    if (Kind() != JsonKind::Boolean) throw std::bad_variant_access();
+    return (Self().word >> 3) == TrueAtom;
 }
 
 std::string JsonValue::IntegerDigits() const {
-    if (storage == Storage::BigInteger) return *payload.text;
-    if (storage != Storage::Integer) throw std::bad_variant_access();
+    const JsonValue& self = Self();
+    if (self.TagOf() == LongText && (self.word & 8) != 0) return std::string(self.Bytes(), self.TextLength());
+    if (self.TagOf() != Integer) throw std::bad_variant_access();
     char buffer[24];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, payload.integer).ptr);
+    const auto value = static_cast<int64_t>(self.word) >> 3;
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 double JsonValue::RealValue() const {
-    if (storage != Storage::Real) throw std::bad_variant_access();
-    return payload.real;
+    if (Kind() != JsonKind::Real) throw std::bad_variant_access();
+    double value;
+    std::memcpy(&value, &Self() + 1, sizeof value);
+    return value;
 }
 
-const std::string& JsonValue::StringValue() const {
-    if (storage != Storage::String) throw std::bad_variant_access();
-    return *payload.text;
+std::string_view JsonValue::StringValue() const {
+    if (Kind() != JsonKind::String) throw std::bad_variant_access();
+    const JsonValue& self = Self();
+    return {self.Bytes(), self.TextLength()};
 }
 
-std::span<const JsonValue> JsonValue::ArrayElements() const {
-    if (storage != Storage::Array) throw std::bad_variant_access();
-    return {payload.elements, count};
+JsonElements JsonValue::ArrayElements() const {
+    const JsonValue& self = Self();
+    if (self.TagOf() != Array) throw std::bad_variant_access();
+    return JsonElements(&self + 1, &self + self.Span(), (self.word >> 3) & countLimit);
 }
 
-std::span<const JsonMember> JsonValue::ObjectMembers() const {
-    if (storage != Storage::Object) throw std::bad_variant_access();
-    return {payload.members, count};
+JsonMembers JsonValue::ObjectMembers() const {
+    const JsonValue& self = Self();
+    if (self.TagOf() != Object) throw std::bad_variant_access();
+    return JsonMembers(&self + 1, &self + self.Span(), (self.word >> 3) & countLimit);
 }
 
 void JsonValue::Append(JsonValue&& element) {
-    if (storage != Storage::Array) throw std::bad_variant_access();
-    Elements grown;
-    grown.reserve(count + size_t{1});
-    for (JsonValue& old : std::span(payload.elements, count)) grown.push_back(std::move(old));
-    grown.push_back(std::move(element));
-    *this = TakeArray(grown);
+    const JsonElements elements = ArrayElements();
+    JsonDocumentWriter writer(static_cast<size_t>(Self().Span() + element.Self().Span()));
+    writer.OpenArray();
+    for (const JsonValue& old : elements) writer.Copy(old);
+    writer.Copy(element.Self());
+    writer.Close();
+    *this = writer.Finish();
+    element = JsonValue();
 }
 
-void JsonValue::AddMember(std::string name, JsonValue&& value) {
-    if (storage != Storage::Object) throw std::bad_variant_access();
-    Members grown;
-    grown.reserve(count + size_t{1});
-    for (JsonMember& old : std::span(payload.members, count)) grown.push_back(std::move(old));
-    grown.push_back(JsonMember{std::move(name), std::move(value)});
-    *this = TakeObject(grown);
+void JsonValue::AddMember(std::string_view name, JsonValue&& value) {
+    const JsonMembers members = ObjectMembers();
+    JsonDocumentWriter writer(static_cast<size_t>(Self().Span() + value.Self().Span()) + name.size() + 2);
+    writer.OpenObject();
+    for (const JsonMember member : members) {
+        writer.Name(member.name);
+        writer.Copy(member.value);
+    }
+    writer.Name(name);
+    writer.Copy(value.Self());
+    writer.Close();
+    *this = writer.Finish();
+    value = JsonValue();
 }
 
 const JsonValue* JsonValue::Member(std::string_view name) const {
-    if (storage != Storage::Object) return nullptr;
-    for (const JsonMember& member : std::span(payload.members, count)) {
+    if (Kind() != JsonKind::Object) return nullptr;
+    for (const JsonMember member : ObjectMembers()) {
         if (member.name == name) return &member.value;
     }
     return nullptr;
@@ -249,7 +187,7 @@ std::string RealText(double value) {
 
 std::string JsonValue::ToText() const {
     switch (Kind()) {
-    case JsonKind::String: return StringValue();
+    case JsonKind::String: return std::string(StringValue());
     case JsonKind::Integer: return IntegerDigits();
     case JsonKind::Real: return RealText(RealValue());
     case JsonKind::Boolean: return BooleanValue() ? "True" : "False";
@@ -258,4 +196,41 @@ std::string JsonValue::ToText() const {
     case JsonKind::Array: throw EConvertError("Cannot convert data from array value");
     }
     return {};
+}
+
+size_t JsonElements::size() const {
+    if (count < JsonValue::countLimit) return count;
+    size_t walked = 0;
+    for (auto it = begin(); it != end(); ++it) ++walked;
+    return walked;
+}
+
+const JsonValue& JsonElements::operator[](size_t index) const {
+    auto it = begin();
+    while (index-- > 0) ++it;
+    return *it;
+}
+
+JsonMember JsonMembers::iterator::operator*() const {
+    const JsonValue& value = *(at + at->Span());
+    return JsonMember{std::string_view(at->Bytes(), at->TextLength()), value.Resolved()};
+}
+
+JsonMembers::iterator& JsonMembers::iterator::operator++() {
+    const JsonValue* value = at + at->Span();
+    at = JsonValue::SkipPassed(value + value->Span(), end);
+    return *this;
+}
+
+size_t JsonMembers::size() const {
+    if (count < JsonValue::countLimit) return count;
+    size_t walked = 0;
+    for (auto it = begin(); it != end(); ++it) ++walked;
+    return walked;
+}
+
+JsonMember JsonMembers::operator[](size_t index) const {
+    auto it = begin();
+    while (index-- > 0) ++it;
+    return *it;
 }

@@ -1,86 +1,71 @@
 #pragma once
 // A parsed JSON document. A value owns everything below it; members keep the order in which
-// the text gave them. Values are moved, never copied, and a value nested a million levels
-// deep is released without recursion.
+// the text gave them. Values are moved, never copied.
 //
 //     std::optional<JsonValue> document = ReadJson(R"({"runtime": {"name": "Steam", "n": 7}})");
 //     document->Find("runtime.name")->ToText();  // "Steam"
 //     document->Find("runtime.n")->ToText();     // "7"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <span>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
-
-struct JsonMember;
 
 enum class JsonKind { Null, Boolean, Integer, Real, String, Array, Object };
 
-// Sixteen bytes: a kind and either the value itself (a boolean, a real, an integer that fits
-// 64 bits) or a pointer to what it owns. Large documents are mostly arrays of small values, and
-// these are the bulk of a document's memory and of the time spent moving it into place. An
-// array or object owns one block of exactly its elements or members, with their count kept
-// here, so an empty one owns nothing and one of one element costs that element alone: a
-// document nested a million arrays deep is a million values.
+class JsonElements;
+class JsonMembers;
+
+// Eight bytes. A document is one block of these in the order of its text, each container
+// followed by all it holds and knowing how far that reaches: no value owns a block of its own,
+// so a document costs its values and nothing for their nesting, and releasing it is one call.
+// Small values (null, booleans, integers of up to 18 digits, strings of up to 7 bytes) live in
+// the value itself; longer strings and digits take the words after it, a real number one.
+// A value that owns a document holds the block's address instead.
 class JsonValue {
 public:
-    using Elements = std::vector<JsonValue>;
-    using Members = std::vector<JsonMember>;
-
     JsonValue() noexcept {}  // null
     static JsonValue MakeBoolean(bool value);
     // `digits` is an optional "-" and decimal digits, of any length; leading zeros are dropped
     // and "-0" becomes "0": MakeInteger("-007").ToText() == "-7".
     static JsonValue MakeInteger(std::string_view digits);
     static JsonValue MakeReal(double value);
-    static JsonValue MakeString(std::string text);
+    static JsonValue MakeString(std::string_view text);
     static JsonValue MakeArray();
-    static JsonValue MakeArray(Elements elements);
     static JsonValue MakeObject();
-    static JsonValue MakeObject(Members members);
-    // An array or object of the values given, moved out of their places, which keep null
-    // values (and empty names). Raises std::length_error past 2^32 - 1 of them.
-    static JsonValue TakeArray(std::span<JsonValue> elements);
-    static JsonValue TakeObject(std::span<JsonMember> members);
-    // The same from the end of a double-ended queue, from `first` on, which then ends there.
-    static JsonValue TakeObject(std::deque<JsonMember>& members, size_t first);
 
-    JsonValue(JsonValue&& other) noexcept : storage(other.storage), count(other.count), payload(other.payload) {
-        other.storage = Storage::Null;
-    }
+    JsonValue(JsonValue&& other) noexcept : word(other.word) { other.word = nullWord; }
     JsonValue& operator=(JsonValue&& other) noexcept {
         if (this != &other) {
             Release();
-            storage = other.storage;
-            count = other.count;
-            payload = other.payload;
-            other.storage = Storage::Null;
+            word = other.word;
+            other.word = nullWord;
         }
         return *this;
     }
     JsonValue(const JsonValue&) = delete;
     JsonValue& operator=(const JsonValue&) = delete;
-    ~JsonValue();
+    ~JsonValue() { Release(); }
 
     JsonKind Kind() const;
 
     // The content of a value of the matching kind; asking a value of another kind for it is a
-    // programming error (std::bad_variant_access).
+    // programming error (std::bad_variant_access). Views and references stay valid while the
+    // document does.
     bool BooleanValue() const;
     std::string IntegerDigits() const;  // exact, also beyond 64 bits
     double RealValue() const;
-    const std::string& StringValue() const;
-    std::span<const JsonValue> ArrayElements() const;
-    std::span<const JsonMember> ObjectMembers() const;
+    std::string_view StringValue() const;
+    JsonElements ArrayElements() const;
+    JsonMembers ObjectMembers() const;
 
     // Building by hand: an element at the end of an array, a member at the end of an object.
-    // Each call moves the whole container into a block one larger, so this is for small
-    // values; the reader makes each container once. Names are not checked for repeats here;
-    // the reader does that.
+    // Each call copies the whole container into a block one larger, so this is for small
+    // values; the readers write each document once. Names are not checked for repeats here.
     void Append(JsonValue&& element);
-    void AddMember(std::string name, JsonValue&& value);
+    void AddMember(std::string_view name, JsonValue&& value);
 
     // The value of this object's member named exactly `name` (bytes, letter case included);
     // nullptr when this is no object or has no such member.
@@ -99,30 +84,139 @@ public:
     std::string ToText() const;
 
 private:
-    // The kinds from BigInteger on own memory on the heap (an empty container excepted).
-    enum class Storage : uint8_t { Null, Boolean, Integer, Real, BigInteger, String, Array, Object };
-    union Payload {
-        bool boolean;
-        int64_t integer;
-        double real;
-        std::string* text;     // a string, or the digits of an integer past 64 bits
-        JsonValue* elements;   // `count` of them; nullptr when there are none
-        JsonMember* members;   // likewise
-    };
-    Storage storage = Storage::Null;
-    uint32_t count = 0;  // of an array's elements or an object's members
-    Payload payload{};
+    friend class JsonDocumentWriter;
+    friend class JsonElements;
+    friend class JsonMembers;
 
-    void Release() noexcept {
-        if (storage >= Storage::BigInteger) ReleaseOwned();
+    // The low three bits of `word`. An owner's word is the block's address, which is aligned,
+    // so its tag is 0.
+    enum Tag : uint64_t {
+        Owner = 0,
+        Atom = 1,        // null, false, true, or a real number in the next word
+        Integer = 2,     // signed, in the upper 61 bits
+        ShortText = 3,   // up to 7 bytes in the value's own bytes 1 to 7, the length in bits 3-5
+        LongText = 4,    // the length in the upper 60 bits, the bytes in the next words; bit 3
+                         // set for the digits of an integer past 18 of them
+        Array = 5,       // the number of values (held to 2^24 - 1) in bits 3-26, the words
+        Object = 6,      // it spans, itself included, in bits 27-63
+        Passed = 7,      // words a reader left behind: bit 3 clear, an abandoned value of as
+                         // many words as bits 4-63 say; set, an object member's value that
+                         // stands that many words further on
+    };
+    static constexpr uint64_t nullWord = Atom;
+    static constexpr uint64_t tagMask = 7;
+    static constexpr unsigned spanShift = 27;
+    static constexpr uint64_t countLimit = (uint64_t{1} << 24) - 1;
+
+    explicit JsonValue(uint64_t word) noexcept : word(word) {}
+
+    Tag TagOf() const { return static_cast<Tag>(word & tagMask); }
+    // The value itself: for an owner the first value of its block.
+    const JsonValue& Self() const {
+        return TagOf() == Owner ? *reinterpret_cast<const JsonValue*>(word) : *this;
     }
-    void ReleaseOwned() noexcept;
-    // Releases this container alone: the children that own memory are moved to the end of
-    // `out` first, in their order; the others go with it. Nothing for other kinds.
-    void TakeOwningChildren(std::vector<JsonValue>& out) noexcept;
+    // The words this value takes, itself included. Not for owners.
+    uint64_t Span() const;
+    // Past the Passed values that abandon words from here, up to `end`.
+    static const JsonValue* SkipPassed(const JsonValue* at, const JsonValue* end);
+    // A member's value as it stands at `this`, following a Passed value that stands for it.
+    const JsonValue& Resolved() const;
+    const char* Bytes() const { return reinterpret_cast<const char*>(this) + (TagOf() == ShortText ? 1 : 8); }
+    size_t TextLength() const { return TagOf() == ShortText ? (word >> 3) & 7 : word >> 4; }
+
+    void Release() noexcept;
+
+    uint64_t word = nullWord;
 };
 
+static_assert(sizeof(JsonValue) == 8 && std::endian::native == std::endian::little);
+
+// One member of an object: views into the document.
 struct JsonMember {
-    std::string name;
-    JsonValue value;
+    std::string_view name;
+    const JsonValue& value;
+};
+
+// The elements of an array, in order. Iterating is a step per element whatever it holds; size()
+// is the count the array keeps, and operator[] walks from the first.
+class JsonElements {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = JsonValue;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const JsonValue*;
+        using reference = const JsonValue&;
+        iterator() = default;
+        explicit iterator(const JsonValue* at) : at(at) {}
+        const JsonValue& operator*() const { return *at; }
+        const JsonValue* operator->() const { return at; }
+        iterator& operator++() {
+            at += at->Span();
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        const JsonValue* at = nullptr;
+    };
+
+    JsonElements(const JsonValue* first, const JsonValue* end, size_t count) : first(first), last(end), count(count) {}
+    iterator begin() const { return iterator(first); }
+    iterator end() const { return iterator(last); }
+    size_t size() const;
+    bool empty() const { return first == last; }
+    const JsonValue& front() const { return *first; }
+    const JsonValue& operator[](size_t index) const;
+
+private:
+    const JsonValue* first;
+    const JsonValue* last;
+    size_t count;
+};
+
+// The members of an object, in order, as JsonMember views; otherwise as JsonElements.
+class JsonMembers {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = JsonMember;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = JsonMember;
+        iterator() = default;
+        iterator(const JsonValue* at, const JsonValue* end) : at(at), end(end) {}
+        JsonMember operator*() const;
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        const JsonValue* at = nullptr;  // the member's name
+        const JsonValue* end = nullptr;
+    };
+
+    JsonMembers(const JsonValue* first, const JsonValue* end, size_t count) : first(first), last(end), count(count) {}
+    iterator begin() const { return iterator(first, last); }
+    iterator end() const { return iterator(last, last); }
+    size_t size() const;
+    bool empty() const { return first == last; }
+    JsonMember front() const { return *begin(); }
+    JsonMember operator[](size_t index) const;
+
+private:
+    const JsonValue* first;
+    const JsonValue* last;
+    size_t count;
 };

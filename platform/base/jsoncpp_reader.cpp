@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <sstream>
-#include <vector>
+#include <string>
+
+#include "platform/base/json_document_writer.hpp"
 
 // The reading below keeps the shape of jsoncpp's OurReader, token kinds and loops included, so
 // that it can be held against jsoncpp line by line: its quirks are the point. What jsoncpp does
@@ -65,16 +66,17 @@ std::string CodePointToUtf8(unsigned int cp) {
 
 class Reader {
 public:
-    Reader(const char* begin, const char* end) : begin(begin), end(end), current(begin) {}
+    Reader(const char* begin, const char* end, JsonDocumentWriter& out)
+        : begin(begin), end(end), current(begin), out(out) {}
 
-    bool Parse(JsonValue& root) {
+    bool Parse() {
         // The byte-order mark is skipped before anything else, and lines and columns count from
         // behind it.
         if (end - begin >= 3 && std::string_view(begin, 3) == "\xEF\xBB\xBF") {
             begin += 3;
             current = begin;
         }
-        return ReadValue(root);
+        return ReadValue();
         // Whatever follows the first value is read as one more token and ignored.
     }
 
@@ -85,7 +87,9 @@ private:
     const char* end;
     const char* current;
     size_t nodes = 1;  // jsoncpp's stack of values being read, the root included
+    JsonDocumentWriter& out;
     JsoncppError error;
+    std::string decoded;  // the string being decoded, its room kept from one to the next
 
     char NextChar() { return current == end ? '\0' : *current++; }
 
@@ -222,64 +226,59 @@ private:
         } while (token.type == TokenType::Comment);
     }
 
-    bool ReadValue(JsonValue& out) {
+    bool ReadValue() {
         if (nodes > stackLimit) throw Raised{"Exceeded stackLimit in readValue()."};
         Token token;
         SkipCommentTokens(token);
         switch (token.type) {
-        case TokenType::ObjectBegin: return ReadObject(out);
-        case TokenType::ArrayBegin: return ReadArray(out);
-        case TokenType::Number: return DecodeNumber(token, out);
+        case TokenType::ObjectBegin: return ReadObject();
+        case TokenType::ArrayBegin: return ReadArray();
+        case TokenType::Number: return DecodeNumber(token);
         case TokenType::String: {
-            std::string decoded;
+            decoded.clear();
             if (!DecodeString(token, decoded)) return false;
-            out = JsonValue::MakeString(std::move(decoded));
+            out.String(decoded);
             return true;
         }
-        case TokenType::True: out = JsonValue::MakeBoolean(true); return true;
-        case TokenType::False: out = JsonValue::MakeBoolean(false); return true;
-        case TokenType::Null: out = JsonValue(); return true;
+        case TokenType::True: out.Boolean(true); return true;
+        case TokenType::False: out.Boolean(false); return true;
+        case TokenType::Null: out.Null(); return true;
         default: return AddError("Syntax error: value, object or array expected.", token);
         }
     }
 
     // A value read into a container: jsoncpp counts it on its stack while it is read.
-    bool ReadNested(JsonValue& out) {
+    bool ReadNested() {
         ++nodes;
-        const bool ok = ReadValue(out);
+        const bool ok = ReadValue();
         --nodes;
         return ok;
     }
 
-    bool ReadObject(JsonValue& out) {
-        std::vector<JsonMember> members;
-        std::map<std::string, size_t> byName;  // a repeated name takes the place of the first
-        const auto finish = [&] {
-            out = JsonValue::MakeObject(std::move(members));
-            return true;
-        };
+    bool ReadObject() {
+        out.OpenObject();
         Token tokenName;
         while (ReadToken(tokenName)) {
             bool initialTokenOk = true;
             while (tokenName.type == TokenType::Comment && initialTokenOk) initialTokenOk = ReadToken(tokenName);
             if (!initialTokenOk) break;
             // An empty object, or a comma before the end: the defaults allow trailing commas.
-            if (tokenName.type == TokenType::ObjectEnd) return finish();
-            std::string name;
+            if (tokenName.type == TokenType::ObjectEnd) {
+                out.Close();
+                return true;
+            }
             if (tokenName.type != TokenType::String) break;
-            if (!DecodeString(tokenName, name)) return false;
-            if (name.size() >= (size_t{1} << 30)) throw Raised{"keylength >= 2^30"};
+            decoded.clear();
+            if (!DecodeString(tokenName, decoded)) return false;
+            if (decoded.size() >= (size_t{1} << 30)) throw Raised{"keylength >= 2^30"};
 
             Token colon;
             if (!ReadToken(colon) || colon.type != TokenType::MemberSeparator)
                 return AddError("Missing ':' after object member name", colon);
-            JsonValue value;
-            if (!ReadNested(value)) return false;
-            const auto [at, added] = byName.emplace(name, members.size());
-            if (added)
-                members.push_back({std::move(name), std::move(value)});
-            else
-                members[at->second].value = std::move(value);
+            out.Name(decoded);
+            if (!ReadNested()) return false;
+            // A repeated name takes the place of the first.
+            if (const size_t earlier = out.Repeated(); earlier != 0) out.KeepLastValue(earlier);
 
             Token comma;
             if (!ReadToken(comma) || (comma.type != TokenType::ObjectEnd && comma.type != TokenType::ArraySeparator &&
@@ -288,35 +287,40 @@ private:
             // After a comment any token passes for the separator, as in jsoncpp.
             bool finalizeTokenOk = true;
             while (comma.type == TokenType::Comment && finalizeTokenOk) finalizeTokenOk = ReadToken(comma);
-            if (comma.type == TokenType::ObjectEnd) return finish();
+            if (comma.type == TokenType::ObjectEnd) {
+                out.Close();
+                return true;
+            }
         }
         return AddError("Missing '}' or object member name", tokenName);
     }
 
-    bool ReadArray(JsonValue& out) {
-        out = JsonValue::MakeArray();
-        for (size_t index = 0;; ++index) {
+    bool ReadArray() {
+        out.OpenArray();
+        for (;;) {
             // Only a "]" right after blanks ends the array here; a comment before it does not.
             SkipSpaces();
             if (current != end && *current == ']') {
                 Token endArray;
                 ReadToken(endArray);
+                out.Close();
                 return true;
             }
-            JsonValue element;
-            if (!ReadNested(element)) return false;
-            out.Append(std::move(element));
+            if (!ReadNested()) return false;
 
             Token token;
             bool ok = ReadToken(token);
             while (token.type == TokenType::Comment && ok) ok = ReadToken(token);
             if (!ok || (token.type != TokenType::ArraySeparator && token.type != TokenType::ArrayEnd))
                 return AddError("Missing ',' or ']' in array declaration", token);
-            if (token.type == TokenType::ArrayEnd) return true;
+            if (token.type == TokenType::ArrayEnd) {
+                out.Close();
+                return true;
+            }
         }
     }
 
-    bool DecodeNumber(const Token& token, JsonValue& out) {
+    bool DecodeNumber(const Token& token) {
         const char* p = token.start;
         const bool negative = *p == '-';
         if (negative) ++p;
@@ -328,19 +332,19 @@ private:
         uint64_t value = 0;
         while (p < token.end) {
             const char c = *p++;
-            if (c < '0' || c > '9') return DecodeDouble(token, out);
+            if (c < '0' || c > '9') return DecodeDouble(token);
             const auto digit = static_cast<unsigned>(c - '0');
             if (value >= threshold && (value > threshold || p != token.end || digit > maxLastDigit))
-                return DecodeDouble(token, out);
+                return DecodeDouble(token);
             value = value * 10 + digit;
         }
         std::string digits = negative ? "-" : "";
         digits += std::to_string(value);
-        out = JsonValue::MakeInteger(digits);
+        out.Integer(digits);
         return true;
     }
 
-    bool DecodeDouble(const Token& token, JsonValue& out) {
+    bool DecodeDouble(const Token& token) {
         double value = 0;
         std::istringstream in(std::string(token.start, token.end));
         if (!(in >> value)) {
@@ -349,13 +353,15 @@ private:
             message += "' is not a number.";
             return AddError(std::move(message), token);
         }
-        out = JsonValue::MakeReal(value);
+        out.Real(value);
         return true;
     }
 
     bool DecodeString(const Token& token, std::string& decoded) {
         const char* at = token.start + 1;    // past the opening quote
         const char* last = token.end - 1;    // the closing quote
+        // Never longer than the text: room for all of it at once, not twice that by doubling.
+        decoded.reserve(static_cast<size_t>(last - at));
         while (at != last) {
             const char c = *at++;
             if (c == '"') break;
@@ -469,10 +475,14 @@ std::string JsoncppError::OneLine() const {
 
 JsoncppReading ReadJsonAsJsoncpp(std::string_view text) {
     JsoncppReading reading;
-    Reader reader(text.data(), text.data() + text.size());
     try {
-        reading.accepted = reader.Parse(reading.document);
-        if (!reading.accepted) reading.error = reader.TakeError();
+        JsonDocumentWriter out(text.size());
+        Reader reader(text.data(), text.data() + text.size(), out);
+        reading.accepted = reader.Parse();
+        if (reading.accepted)
+            reading.document = out.Finish();
+        else
+            reading.error = reader.TakeError();
     } catch (const Raised& raised) {
         reading.accepted = false;
         reading.document = JsonValue();

@@ -11,10 +11,19 @@
 #include <string_view>
 #include <vector>
 
+// What a file takes from one DLL it imports.
+struct PeImportedFunctions {
+    std::vector<std::string> names;
+    std::vector<uint16_t> ordinals;
+};
+
 struct PeImports {
     std::string problem;                // why the system would not load the file; empty when it would get that far
     uint16_t machine = 0;               // the COFF header's machine field
     std::vector<std::string> required;  // the import table's DLL names as written, in its order
+    // For each of `required`: the functions taken from it, as the import lookup tables name
+    // them (nothing for a DLL bound by an old linker without them).
+    std::vector<PeImportedFunctions> functions;
     std::vector<std::string> delayed;   // the delay-load table's, likewise
     std::string delayedProblem;         // why the delay-load table was read only in part; empty when whole
 };
@@ -22,8 +31,8 @@ struct PeImports {
 // Reads the headers (as ReadPeLayout does), then the import table up to its first entry without
 // a name or an address table, the end the system's loader reads to, and the delay-load table up
 // to its first entry without a name. Each list holds a name once, letter case aside (the first
-// spelling), and never the empty name. A damaged import table gives a `problem` ("the import
-// table lies outside the file", "an imported DLL's name lies outside the file", ...) and no
-// names; a damaged delay-load table, which the system does not read when it loads the file,
+// spelling), and never the empty name. A damaged import table or lookup table gives a
+// `problem` ("the import table lies outside the file", "an imported DLL's name lies outside the
+// file", ...) and no names; a damaged delay-load table, which the system does not read when it loads the file,
 // only a `delayedProblem` and the names before it.
 PeImports ReadPeImports(std::string_view bytes);

@@ -76,11 +76,12 @@ PeLayout ReadPeLayout(std::string_view data) {
     const std::optional<uint32_t> magic = bytes.U16(optional);
     if (!magic || !bytes.Holds(optional, optionalSize)) return Problem("the optional header is cut short");
     if (*magic != pe32Magic && *magic != pe32PlusMagic) return Problem("the optional header has an unknown format");
-    const bool plus = *magic == pe32PlusMagic;
+    const bool plus = layout.plus = *magic == pe32PlusMagic;
     const uint64_t directoryCountAt = optional + (plus ? 108 : 92);
     const uint64_t optionalEnd = optional + optionalSize;
     if (directoryCountAt + 4 > optionalEnd) return Problem("the optional header is cut short");
     layout.headersSize = *bytes.U32(optional + 60);
+    layout.subsystem = static_cast<uint16_t>(*bytes.U16(optional + 68));
     layout.imageBase = plus ? *bytes.Field(optional + 24, 8) : *bytes.U32(optional + 28);
 
     const uint64_t sectionTable = optionalEnd;

@@ -372,6 +372,12 @@ TEST(Doctor, FollowsTheDllsTheLibraryImportsAsTheLoadersTwoTriesFindThem) {
          runtime("needs_b_x64", {{b86, "on-path/tlvdep_b.dll"}, {b64, "rt/tlvdep_b.dll"}}), false,
          {"error dependency-wrong-machine"}},
         {"damaged", runtime("needs_b_x64", {{"", "rt/tlvdep_b.dll"}}), false, {"error dependency-damaged"}},
+        {"without the function the library takes from it",
+         [](Machine& m) {
+             m.files.Write("rt/tlvdep_b.dll", Renamed(DependencyDllBytes("x64/tlvdep_b"), "tlvdepB", "tlvdepX"));
+             return m.Active(m.Runtime("rt", "needs_b_x64"));
+         },
+         false, {"error dependency-missing-function"}},
         {"an API set", runtime("api_set_x64", {}), true, {}},
         {"a DLL that imports itself",
          [](Machine& m) {
@@ -440,6 +446,21 @@ TEST(Doctor, NamesTheMissingDllItsImporterAndWhatInstallsIt) {
               std::string::npos);
     EXPECT_NE(first("needs_b_x64", "tlvdep_c.dll", RegistryView::Bits64).advice.find("copy tlvdep_c.dll into the library's folder"),
               std::string::npos);
+
+    // A Visual C++ runtime in the system folder older than the library: the function it lacks.
+    const std::string vcLibrary = Renamed(StubDllBytes("needs_b_x64"), "tlvdep_b.dll", "MSVCP140.dll");
+    m.files.Write("older/rt.dll", vcLibrary);
+    m.files.Write("windows/System32/MSVCP140.dll", Renamed(DependencyDllBytes("x64/tlvdep_b"), "tlvdepB", "tlvdepX"));
+    const DoctorReport older = Diagnose(m.Active(m.files.WriteManifest("older/m.json", "Stub", ".\\rt.dll")));
+    EXPECT_FALSE(older.views[0].activeRuntimeLoads);
+    const Finding lacking = older.views[0].findings.at(0);
+    EXPECT_EQ(lacking.id, "dependency-missing-function");
+    EXPECT_EQ(lacking.subject, m.files.Path("windows/System32") + "\\MSVCP140.dll");
+    EXPECT_NE(lacking.message.find("takes \"tlvdepB\" from MSVCP140.dll"), std::string::npos) << lacking.message;
+    EXPECT_EQ(lacking.advice, "Install the latest Microsoft Visual C++ 2015-2022 Redistributable for x64 "
+                              "(vc_redist.x64.exe, from Microsoft): the one installed is older than the library needs.");
+    m.files.Write("windows/System32/MSVCP140.dll", DependencyDllBytes("x64/tlvdep_b"));
+    EXPECT_TRUE(Diagnose(m.Active(m.files.Path("older/m.json"))).views[0].activeRuntimeLoads);
 
     // Two levels down the importer is the DLL in between.
     m.files.Write("deep/tlvdep_a.dll", DependencyDllBytes("x64/tlvdep_a"));

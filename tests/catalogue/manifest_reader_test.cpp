@@ -316,6 +316,20 @@ TEST_F(ManifestReader, ReadsAManifestUpToTheSizeLimitAndRefusesALargerOne) {
     EXPECT_TRUE(RuntimeList.empty());
 }
 
+TEST_F(ManifestReader, ReadsTheRuntimeAfterDeepNesting) {
+    constexpr size_t depth = 1000000;
+    std::string objects;
+    for (size_t i = 0; i < depth; ++i) objects += "{\"a\": ";
+    objects += "{}" + std::string(depth, '}');
+    for (const std::string& deep : {std::string(depth, '[') + std::string(depth, ']'), objects}) {
+        RuntimeList.clear();
+        AddRuntimeFromManifest(
+            WriteRuntime("{\"deep\": " + deep + ", \"runtime\": {\"name\": \"Deep\", \"library_path\": \"bin/runtime.dll\"}}"),
+            "");
+        EXPECT_EQ(OnlyRecord().Name, "Deep");
+    }
+}
+
 TEST_F(ManifestReader, ReadsNothingWithoutAManifestFile) {
     dir.Write("folder.json/inner.json", Manifest("X", "inner.json"));
     for (const std::string& path : {std::string(), dir.PathOf("missing.json"), dir.PathOf("folder.json")}) {

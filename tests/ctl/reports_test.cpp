@@ -76,7 +76,7 @@ TEST_F(ReportsTest, JsonDocumentsHaveTheirMembers) {
     EXPECT_TRUE(views[1].Find("runtimes")->ArrayElements().empty());
     const JsonValue& entry = views[0].Find("runtimes")->ArrayElements()[0];
     std::vector<std::string> names;
-    for (const JsonMember& member : entry.ObjectMembers()) names.push_back(member.name);
+    for (const JsonMember& member : entry.ObjectMembers()) names.emplace_back(member.name);
     EXPECT_EQ(names, (std::vector<std::string>{"index", "name", "manifestPath", "libraryPath", "family", "active",
                                                "registryData", "hidden", "state", "error"}))
         << "loaderLoads and loaderReason only once judged";

@@ -86,6 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const EJsonParserError& error) {
         const long long line = MessageLine(error.Message());
         if (line < 1 || line > LineCount(text)) Fault("unexpected message", error.Message());
+        // Blanks at the end leave room to close whatever the text opened, so the reader keeps
+        // every value throughout: the error must be the same. They go before the text's last
+        // line breaks, which say on which line it ends. (A string cut off by the end of the
+        // text, in an escape perhaps, would take them in; that error is the lexer's alone.)
+        if (error.Message().starts_with("string exceeds end of line")) return 0;
+        std::string padded(text);
+        const size_t last = padded.find_last_not_of("\r\n");
+        padded.insert(last == std::string::npos ? 0 : last + 1, size, ' ');
+        try {
+            ReadJson(padded);
+            Fault("the text with blanks after it is read", text);
+        } catch (const EJsonParserError& padded) {
+            if (padded.Message() != error.Message()) Fault("blanks after the text change the error", text);
+        }
         return 0;
     }
     if (!document) {

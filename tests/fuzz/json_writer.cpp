@@ -7,7 +7,7 @@
 
 namespace {
 
-void WriteString(std::string& out, const std::string& text) {
+void WriteString(std::string& out, std::string_view text) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text) {
@@ -44,26 +44,37 @@ void WriteScalar(std::string& out, const JsonValue& value) {
     }
 }
 
-size_t ChildCount(const JsonValue& value) {
-    if (value.Kind() == JsonKind::Array) return value.ArrayElements().size();
-    if (value.Kind() == JsonKind::Object) return value.ObjectMembers().size();
-    return 0;
+bool HasChildren(const JsonValue& value) {
+    if (value.Kind() == JsonKind::Array) return !value.ArrayElements().empty();
+    if (value.Kind() == JsonKind::Object) return !value.ObjectMembers().empty();
+    return false;
 }
 
 }  // namespace
 
 std::string WriteStandardJson(const JsonValue& document) {
+    // The open containers with where their next child stands; the steps are those of the
+    // document's own iterators, so that a long array costs no more than its length.
     struct Open {
-        const JsonValue* container;
-        size_t next;
+        bool isObject;
+        bool first;
+        JsonElements::iterator element, elementsEnd;
+        JsonMembers::iterator member, membersEnd;
     };
     std::vector<Open> open;
     std::string out;
     const JsonValue* value = &document;
     for (;;) {
-        if (ChildCount(*value) > 0) {
-            out += value->Kind() == JsonKind::Array ? '[' : '{';
-            open.push_back({value, 0});
+        if (HasChildren(*value)) {
+            if (value->Kind() == JsonKind::Array) {
+                out += '[';
+                const JsonElements elements = value->ArrayElements();
+                open.push_back({false, true, elements.begin(), elements.end(), {}, {}});
+            } else {
+                out += '{';
+                const JsonMembers members = value->ObjectMembers();
+                open.push_back({true, true, {}, {}, members.begin(), members.end()});
+            }
         } else {
             WriteScalar(out, *value);
         }
@@ -71,27 +82,26 @@ std::string WriteStandardJson(const JsonValue& document) {
         for (;;) {
             if (open.empty()) return out;
             Open& innermost = open.back();
-            const bool isObject = innermost.container->Kind() == JsonKind::Object;
-            if (innermost.next == ChildCount(*innermost.container)) {
-                out += isObject ? '}' : ']';
+            if (innermost.isObject ? innermost.member == innermost.membersEnd
+                                   : innermost.element == innermost.elementsEnd) {
+                out += innermost.isObject ? '}' : ']';
                 open.pop_back();
                 continue;
             }
-            if (innermost.next > 0) out += ',';
-            if (isObject) {
-                const JsonMember& member = innermost.container->ObjectMembers()[innermost.next];
+            if (!innermost.first) out += ',';
+            innermost.first = false;
+            if (innermost.isObject) {
+                const JsonMember member = *innermost.member++;
                 WriteString(out, member.name);
                 out += ':';
                 value = &member.value;
             } else {
-                value = &innermost.container->ArrayElements()[innermost.next];
+                value = &*innermost.element++;
             }
-            ++innermost.next;
             break;
         }
     }
 }
-
 bool SameDocument(const JsonValue& left, const JsonValue& right) {
     std::vector<std::pair<const JsonValue*, const JsonValue*>> pending{{&left, &right}};
     while (!pending.empty()) {
@@ -115,19 +125,18 @@ bool SameDocument(const JsonValue& left, const JsonValue& right) {
             if (a->StringValue() != b->StringValue()) return false;
             break;
         case JsonKind::Array: {
-            const auto& x = a->ArrayElements();
-            const auto& y = b->ArrayElements();
+            const JsonElements x = a->ArrayElements(), y = b->ArrayElements();
             if (x.size() != y.size()) return false;
-            for (size_t i = 0; i < x.size(); ++i) pending.emplace_back(&x[i], &y[i]);
+            for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) pending.emplace_back(&*i, &*j);
             break;
         }
         case JsonKind::Object: {
-            const auto& x = a->ObjectMembers();
-            const auto& y = b->ObjectMembers();
+            const JsonMembers x = a->ObjectMembers(), y = b->ObjectMembers();
             if (x.size() != y.size()) return false;
-            for (size_t i = 0; i < x.size(); ++i) {
-                if (x[i].name != y[i].name) return false;
-                pending.emplace_back(&x[i].value, &y[i].value);
+            for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+                const JsonMember p = *i, q = *j;
+                if (p.name != q.name) return false;
+                pending.emplace_back(&p.value, &q.value);
             }
             break;
         }

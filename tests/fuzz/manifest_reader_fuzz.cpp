@@ -53,7 +53,7 @@ std::string TextAt(const std::optional<JsonValue>& document, std::string_view pa
 std::optional<std::string> NameIn(const uint8_t* data, size_t size) {
     try {
         const std::optional<JsonValue> document =
-            ReadJson(DecodeManifestText(std::string_view(reinterpret_cast<const char*>(data), size)));
+            ReadJson(DecodeManifestText(std::string(reinterpret_cast<const char*>(data), size)));
         TextAt(document, "runtime.library_path");
         return Trim(TextAt(document, "runtime.name"));
     } catch (const Exception&) {

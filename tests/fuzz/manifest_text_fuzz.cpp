@@ -1,15 +1,20 @@
 // Decoding a manifest file's bytes, checked against a reading written here from the rules:
-// byte-order marks, UTF-16 of either order with odd byte counts and lone surrogates, and every
-// kind of line break.
+// byte-order marks, UTF-16 of either order with odd byte counts and lone surrogates. Line
+// breaks stay as they are, since the JSON reader takes every kind alike: its reading of the
+// text is checked to be the same with every break made CR LF.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/manifest_text.hpp"
+#include "platform/base/errors.hpp"
+#include "platform/base/json_reader.hpp"
+#include "tests/fuzz/json_writer.hpp"
 
 namespace {
 
@@ -75,20 +80,34 @@ std::string WithCrLf(std::string_view text) {
 }
 
 std::string Expected(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE")) return WithCrLf(FromUtf16(bytes.substr(2), false));
-    if (bytes.starts_with("\xFE\xFF")) return WithCrLf(FromUtf16(bytes.substr(2), true));
-    if (bytes.starts_with("\xEF\xBB\xBF")) return WithCrLf(bytes.substr(3));
-    return WithCrLf(bytes);
+    if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+    return std::string(bytes);
+}
+
+// The document written back, or the error's message.
+std::string Reading(std::string_view text) {
+    try {
+        const std::optional<JsonValue> document = ReadJson(text);
+        return document ? "document " + WriteStandardJson(*document) : "empty";
+    } catch (const Exception& error) {
+        return "error " + error.Message();
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string decoded = DecodeManifestText(bytes);
+    const std::string decoded = DecodeManifestText(std::string(bytes));
     if (decoded != Expected(bytes)) {
         std::fprintf(stderr, "manifest_text_fuzz: decoding differs (%zu bytes in, %zu out)\n", size,
                      decoded.size());
+        std::abort();
+    }
+    if (Reading(decoded) != Reading(WithCrLf(decoded))) {
+        std::fprintf(stderr, "manifest_text_fuzz: the reading changes with CR LF line breaks\n");
         std::abort();
     }
     return 0;

@@ -482,6 +482,27 @@ TEST_F(DoctorAgreesWithTheLoader, ExceptWhereWineRetriesAfterADllOfTheWrongMachi
     EXPECT_TRUE(ApplicationReachesARuntime(&output)) << "Wine's loader now fails as Windows' does:\n" << output;
 }
 
+// And where Wine's loader binds an import the DLL does not export to a stub that fails when
+// called, while Windows' fails with ERROR_PROC_NOT_FOUND ("The specified procedure could not be
+// found"), as with a Visual C++ runtime older than the library.
+TEST_F(DoctorAgreesWithTheLoader, ExceptWhereWineLoadsALibraryWhoseImportsItCannotBind) {
+    LoaderMachine m(keys);
+    m.Fake("rt\\rt.dll", "india");
+    std::string dependency = DependencyDllBytes("x64/tlvdep_b");
+    const size_t exported = dependency.find(std::string("tlvdepB\0", 8));
+    ASSERT_NE(exported, std::string::npos);
+    dependency[exported + 6] = 'X';
+    m.Write("rt\\tlvdep_b.dll", dependency);
+    m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(".\\rt.dll")));
+
+    const ViewReport view = Diagnose(ReadDoctorInput({RegistryView::Bits64})).views[0];
+    EXPECT_FALSE(view.activeRuntimeLoads) << Describe(view);
+    ASSERT_FALSE(view.findings.empty());
+    EXPECT_EQ(view.findings[0].id, "dependency-missing-function") << Describe(view);
+    std::string output;
+    EXPECT_TRUE(ApplicationReachesARuntime(&output)) << "Wine's loader now fails as Windows' does:\n" << output;
+}
+
 // The registered entries: for each, whether Tolvane lists it and whether the loader loads it
 // once Tolvane has made it active, against the doctor's entry-loader-rejects and
 // entry-tolvane-omits, which it tells with no runtime active.
@@ -518,7 +539,7 @@ TEST_F(DoctorAgreesWithTheLoader, OnEveryRegisteredEntry) {
     ASSERT_TRUE(document);
     std::map<std::string, bool> loaderLoads;
     for (const JsonValue& runtime : document->Find("views")->ArrayElements()[0].Find("runtimes")->ArrayElements())
-        loaderLoads[runtime.Find("manifestPath")->StringValue()] = runtime.Find("loaderLoads")->BooleanValue();
+        loaderLoads[std::string(runtime.Find("manifestPath")->StringValue())] = runtime.Find("loaderLoads")->BooleanValue();
 
     size_t rejected = 0, omitted = 0, hidden = 0;
     for (const ListedRuntime& listed : listing.runtimes) {

@@ -15,7 +15,7 @@ namespace {
 std::string Render(const JsonValue& value) {
     switch (value.Kind()) {
     case JsonKind::Null: return "null";
-    case JsonKind::String: return "\"" + value.StringValue() + "\"";
+    case JsonKind::String: return "\"" + std::string(value.StringValue()) + "\"";
     case JsonKind::Array: {
         std::string out = "[";
         for (const JsonValue& element : value.ArrayElements()) {
@@ -289,6 +289,27 @@ TEST(ReadJsonDeepNesting, UnclosedArraysEndInAnError) {
 TEST(ReadJsonDeepNesting, UnclosedObjectsEndInAnError) {
     EXPECT_EQ(ErrorOf(NestedObjects(deepNesting, deepNesting - 1)),
               "Error at line 1, Pos 0: Expected comma (,) or square bracket (]), got token \"EOF\".");
+}
+
+// Once more containers are open than bytes are left to close them, the reader keeps only what
+// it needs to find the error; blanks after the text leave room to close them all, so the same
+// text read with every value kept must fail alike.
+TEST(ReadJsonDeepNesting, TextThatCannotCloseFailsAsWithEveryValueKept) {
+    const std::string heads[] = {std::string(1000, '['), NestedObjects(600, 0).substr(0, 1800), "{a:" + std::string(1000, '['),
+                                 "[{a:[" + NestedObjects(600, 0).substr(0, 1800)};
+    const char* tails[] = {
+        "", "0", "{a:1, a:2}", "{a:[1,{b:0,b:1}]}", "{a: 1 2", R"({"a":1,})", "[{k: [1]}, {k: 2, k: 3}]",
+        "{a: {b: [1, 2], c: 3}, d: [4], a: 5}", "{x: [[{y: 1}], 2], x: 0}", "\"abc", "1.e", "]", "}",
+        "{m0:0,m1:0,m2:0,m3:0,m4:0,m5:0,m6:0,m7:0,m8:0,m9:0,m10:0,m11:0,m12:0,m13:0,m14:0,m15:0,m16:0,m3:1}",
+    };
+    for (const std::string& head : heads) {
+        for (const char* tail : tails) {
+            const std::string text = head + tail;
+            const std::string error = ErrorOf(text);
+            EXPECT_NE(error, "(no error)") << text;
+            EXPECT_EQ(error, ErrorOf(text + std::string(text.size(), ' '))) << text;
+        }
+    }
 }
 
 TEST(ReadJsonDeepNesting, ClosedArraysGiveTheWholeTreeAndAreReleased) {

@@ -117,16 +117,16 @@ inline std::string RenderJsoncppDocument(const JsonValue& value) {
         out += ']';
         return out;
     case JsonKind::Object: {
-        std::vector<const JsonMember*> members;
-        for (const JsonMember& member : value.ObjectMembers()) members.push_back(&member);
-        std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->name < b->name; });
+        std::vector<std::pair<std::string_view, const JsonValue*>> members;
+        for (const JsonMember member : value.ObjectMembers()) members.emplace_back(member.name, &member.value);
+        std::sort(members.begin(), members.end(), [](auto& a, auto& b) { return a.first < b.first; });
         out += '{';
-        for (const JsonMember* member : members) {
+        for (const auto& [name, member] : members) {
             if (out.size() > 1) out += ',';
             out += '"';
-            out += member->name;
+            out += name;
             out += "\":";
-            out += RenderJsoncppDocument(member->value);
+            out += RenderJsoncppDocument(*member);
         }
         out += '}';
         return out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/pe_image.hpp"
 #include "platform/base/pe_layout.hpp"
 #include "tests/support/doctor_fixture.hpp"
@@ -43,6 +45,16 @@ TEST(ReadPeImports, ReadsTheImportTablesOfRealDlls) {
         EXPECT_EQ(imports.delayed, c.delayed);
         EXPECT_EQ(imports.delayedProblem, "");
     }
+}
+
+TEST(ReadPeImports, ReadsTheFunctionsTakenFromEachDll) {
+    const PeImports imports = ReadPeImports(DependencyDllBytes("x64/tlvdep_a"));
+    ASSERT_EQ(imports.functions.size(), imports.required.size());
+    EXPECT_EQ(imports.functions[2].names, Names{"tlvdepB"});
+    EXPECT_TRUE(imports.functions[2].ordinals.empty());
+    const Names& kernel = imports.functions[0].names;
+    EXPECT_NE(std::find(kernel.begin(), kernel.end(), "VirtualProtect"), kernel.end());
+    EXPECT_EQ(ReadPeImports(StubDllBytes("needs_b_x86")).functions.at(2).names, Names{"tlvdepB"}) << "PE32's narrower entries";
 }
 
 TEST(ReadPeImports, ADamagedTableIsAProblemNeverARead) {
