@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "catalogue/xdg_doctor.hpp"
 #include "catalogue/xdg_search.hpp"
 
 namespace {
@@ -82,6 +83,12 @@ LayerListing ReadXdgLayerListing(bool secure) {
             for (std::string& path : JsonFiles(folder)) environment.apiLayerPathManifests.push_back(std::move(path));
     }
     environment.isSet = [variable](const std::string& name) { return variable(name.c_str()).has_value(); };
+    // ld.so, too, passes over LD_LIBRARY_PATH in secure execution.
+    XdgEnvironment linker = env;
+    if (secure) linker.libraryPath.reset();
+    environment.checkLibrary = [linker](const std::string& library, const std::string& negotiate, LoaderVerdict& verdict) {
+        CheckXdgLayerLibrary(library, negotiate, linker, verdict);
+    };
     LoaderContext context;
     context.view = RegistryView::Machine;
     return ListLayers(sources, context, environment);

@@ -61,23 +61,31 @@ enum class LibraryLoad { Loads, Unloadable, NoNegotiate };
 struct Examined {
     LibraryLoad load = LibraryLoad::Loads;
     std::string problem;
+    bool missing = false;  // no file is there to load
 };
 
-// The runtime library's checks serve layers too: the machine, the imported DLLs, the export.
-Examined ExamineLibrary(const LayerManifest& manifest, const LoaderContext& context) {
-    if (manifest.libraryFile.empty())
-        return {LibraryLoad::Unloadable, manifest.libraryPath + " is not found on the DLL search path"};
+// The runtime library's checks serve layers too: the machine, the imported libraries, the export.
+Examined ExamineLibrary(const LayerManifest& manifest, const LoaderContext& context, const LayerEnvironment& environment) {
     LoaderVerdict verdict;
-    CheckRuntimeLibrary(manifest.libraryFile, context, manifest.negotiateFunction, verdict);
+    if (environment.checkLibrary) {
+        environment.checkLibrary(manifest.libraryFile.empty() ? manifest.libraryPath : manifest.libraryFile,
+                                 manifest.negotiateFunction, verdict);
+    } else if (manifest.libraryFile.empty()) {
+        return {LibraryLoad::Unloadable, manifest.libraryPath + " is not found on the DLL search path", true};
+    } else {
+        CheckRuntimeLibrary(manifest.libraryFile, context, manifest.negotiateFunction, verdict);
+    }
     for (const Finding& finding : verdict.Findings()) {
         if (finding.id == "library-no-negotiate-export") return {LibraryLoad::NoNegotiate, finding.message};
+        if (finding.id == "library-not-found") return {LibraryLoad::Unloadable, finding.message, true};
         if (finding.severity == Severity::Error) return {LibraryLoad::Unloadable, finding.message};
     }
     return {};
 }
 
-ListedLayer Examine(const LayerSource& source, const LoaderContext& context, const VariableIsSet& isSet,
+ListedLayer Examine(const LayerSource& source, const LoaderContext& context, const LayerEnvironment& environment,
                     LibraryLoad& load) {
+    const VariableIsSet& isSet = environment.isSet;
     ListedLayer layer;
     layer.source = source;
     layer.manifest = ReadLayerManifest(source.manifestPath, source.kind, context, isSet);
@@ -94,9 +102,9 @@ ListedLayer Examine(const LayerSource& source, const LoaderContext& context, con
     case V::OffByEnvironment: set(LayerState::OffByEnvironment, layer.manifest.error); break;
     case V::LibraryMissing: set(LayerState::LibraryMissing, layer.manifest.error); break;
     case V::Accepted: {
-        Examined examined = ExamineLibrary(layer.manifest, context);
+        Examined examined = ExamineLibrary(layer.manifest, context, environment);
         load = examined.load;
-        if (layer.manifest.libraryFile.empty()) set(LayerState::LibraryMissing, examined.problem);
+        if (examined.missing) set(LayerState::LibraryMissing, examined.problem);
         else if (examined.load != LibraryLoad::Loads) set(LayerState::LibraryUnloadable, examined.problem);
         break;
     }
@@ -251,7 +259,7 @@ LayerListing ListLayers(const std::vector<LayerSource>& sources, const LoaderCon
     listing.view = context.view;
     std::vector<LibraryLoad> loads(sources.size());
     for (size_t i = 0; i < sources.size(); ++i) {
-        listing.layers.push_back(Examine(sources[i], context, environment.isSet, loads[i]));
+        listing.layers.push_back(Examine(sources[i], context, environment, loads[i]));
         listing.layers.back().index = i;
     }
     std::vector<LibraryLoad> pathLoads(environment.apiLayerPathManifests.size());
@@ -263,7 +271,7 @@ LayerListing ListLayers(const std::vector<LayerSource>& sources, const LoaderCon
             source.origin = "XR_API_LAYER_PATH";
             source.manifestPath = environment.apiLayerPathManifests[i];
             source.readWhenElevated = false;
-            listing.pathLayers.push_back(Examine(source, context, environment.isSet, pathLoads[i]));
+            listing.pathLayers.push_back(Examine(source, context, environment, pathLoads[i]));
             listing.pathLayers.back().index = i;
         }
     }

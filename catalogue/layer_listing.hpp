@@ -9,6 +9,7 @@
 //     if (x64.elevated.fails) Warn(*x64.elevated.fails, x64.elevated.reason);
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "catalogue/layer_manifest.hpp"
 #include "catalogue/layer_registration.hpp"
+#include "catalogue/loader_verdict.hpp"
 
 // One manifest the loader may discover.
 struct LayerSource {
@@ -72,6 +74,10 @@ struct LayerEnvironment {
     // replace the registered explicit layers for applications that are not elevated.
     std::vector<std::string> apiLayerPathManifests;
     VariableIsSet isSet = [](const std::string&) { return false; };
+    // Where the loader is Linux's: checks the library a manifest's "library_path" names (a bare
+    // name as the dynamic linker finds it) and adds a finding for each fault. Empty: the
+    // Windows checks on the file the manifest resolved.
+    std::function<void(const std::string& libraryPath, const std::string& negotiate, LoaderVerdict& verdict)> checkLibrary;
 };
 
 struct LayerListing {

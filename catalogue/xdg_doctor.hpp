@@ -13,6 +13,7 @@
 
 #include "catalogue/active_file_probe.hpp"
 #include "catalogue/finding.hpp"
+#include "catalogue/loader_verdict.hpp"
 #include "catalogue/runtime_listing.hpp"
 #include "catalogue/xdg_search.hpp"
 
@@ -29,3 +30,10 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch);
 // loader 1.0.20 would load it if it were made active (catalogue/loader_judgement.hpp's verdict,
 // on Linux).
 void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env);
+
+// An API layer's library as the Linux loader (1.0.20) would dlopen() it, by the checks the
+// doctor makes of a runtime's: a bare `libraryPath` found as the dynamic linker finds it
+// ("library-not-found" where it does not), an ELF object of this machine that exports
+// `negotiate`, everything it needs found. Adds a finding for each fault to `verdict`.
+void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, const XdgEnvironment& env,
+                          LoaderVerdict& verdict);

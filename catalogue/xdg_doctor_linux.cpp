@@ -315,3 +315,21 @@ void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env) {
         entry.loader = std::move(judgement);
     }
 }
+
+void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, const XdgEnvironment& env,
+                          LoaderVerdict& verdict) {
+    LibraryFiles files(env);
+    std::string library = libraryPath;
+    if (libraryPath.find('/') == std::string::npos) {
+        const std::optional<LibraryFound> found = files.Find(libraryPath, Requester{});
+        if (!found) {
+            verdict.Add({"library-not-found", Severity::Error, libraryPath,
+                         "the dynamic linker finds " + Quoted(libraryPath) +
+                             " nowhere (LD_LIBRARY_PATH, /etc/ld.so.cache, the default folders)",
+                         ""});
+            return;
+        }
+        library = found->path;
+    }
+    CheckLibrary(library, negotiate, files, verdict);
+}
