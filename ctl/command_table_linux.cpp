@@ -3,7 +3,7 @@
 #include "platform/base/errors.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand()};
 }
 
 void RefuseArch(const ParsedOptions& parsed) {

@@ -21,6 +21,10 @@ std::optional<std::string> ErrorOf(const ListedLayer& layer) {
 
 std::string Heading(const LayerListing& listing) {
     std::string heading(ArchName(listing.view));
+    if (listing.view == RegistryView::Machine) {
+        const size_t found = listing.layers.size();
+        return heading + ": " + (found == 0 ? "no API layer found" : std::to_string(found) + (found == 1 ? " API layer found" : " API layers found")) + "\n";
+    }
     heading += listing.view == RegistryView::Bits32 ? " (32-bit applications): " : " (64-bit applications): ";
     const size_t count = listing.layers.size();
     if (count == 0) return heading + "no API layer registered\n";
@@ -97,7 +101,14 @@ std::string LayersTable(const std::vector<LayerListing>& listings, size_t width)
             std::vector<std::vector<std::string>> rows = {
                 {"INDEX", "KIND", "HIVE", "NAME", "DATA", "MANIFEST", "LIBRARY", "DESCRIPTION", "STATE"}};
             for (const ListedLayer& layer : listing.layers) rows.push_back(Row(layer));
-            text += FormatTable(rows, layout);
+            TableLayout fitted = layout;
+            if (listing.view == RegistryView::Machine) {
+                // Linux's layers are files in folders, with no registry data beside them.
+                rows.front()[2] = "FOLDER";
+                for (std::vector<std::string>& row : rows) row.erase(row.begin() + 4);
+                fitted.fits.erase(fitted.fits.begin() + 4);
+            }
+            text += FormatTable(rows, fitted);
         }
         if (!listing.pathLayers.empty()) {
             text += "XR_API_LAYER_PATH holds, for applications that are not elevated:\n";
@@ -110,11 +121,13 @@ std::string LayersTable(const std::vector<LayerListing>& listings, size_t width)
         }
         const LayerChain& standard = listing.standard;
         const LayerChain& elevated = listing.elevated;
+        // Linux's counterpart of elevation is secure execution: a set-user-ID or set-group-ID program.
+        const bool linux = listing.view == RegistryView::Machine;
         if (standard.layers == elevated.layers && standard.fails == elevated.fails && standard.reason == elevated.reason) {
-            text += ChainText("every application, elevated or not", standard, width);
+            text += ChainText(linux ? "every application, set-user-ID or not" : "every application, elevated or not", standard, width);
         } else {
-            text += ChainText("applications that are not elevated", standard, width);
-            text += ChainText("elevated applications", elevated, width);
+            text += ChainText(linux ? "applications that are not set-user-ID" : "applications that are not elevated", standard, width);
+            text += ChainText(linux ? "set-user-ID applications" : "elevated applications", elevated, width);
         }
     }
     return text;

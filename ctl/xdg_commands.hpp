@@ -10,6 +10,7 @@ CommandSpec StatusCommand();
 CommandSpec DoctorCommand();
 CommandSpec GuardCommand();
 CommandSpec RunCommand();
+CommandSpec LayersCommand();
 
 // --arch is taken so that it can be refused with a reason: on Linux one set of active files
 // serves applications of every architecture. Raises EUsageError when `parsed` has it.
