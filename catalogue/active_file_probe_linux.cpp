@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/os/real_path.hpp"
 
 namespace {
 
@@ -18,13 +19,7 @@ std::string LinkText(const std::string& path) {
     return target;
 }
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 }  // namespace
 

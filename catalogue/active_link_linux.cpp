@@ -13,6 +13,7 @@
 #include "catalogue/xdg_search.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
@@ -30,13 +31,7 @@ void MakeFolders(const std::string& folder) {
     }
 }
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);

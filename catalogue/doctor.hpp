@@ -35,6 +35,9 @@ struct ViewReport {
     // XR_RUNTIME_JSON), would load the active runtime by loader 1.0.20's rules.
     bool activeRuntimeLoads = false;
     std::vector<Finding> findings;  // errors first, then warnings, then notes; otherwise in the order found
+    // On Linux, the file the loader takes (XR_RUNTIME_JSON, or the first active file that
+    // exists), "" for none; nullopt on Windows, where "ActiveRuntime" is the one place.
+    std::optional<std::string> activeFile = {};
 };
 
 struct DoctorReport {

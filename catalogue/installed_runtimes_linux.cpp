@@ -11,19 +11,14 @@
 #include "platform/base/json_reader.hpp"
 #include "platform/base/key_values.hpp"
 #include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
 // A runtime manifest is about a kilobyte; a file far larger is no manifest to list.
 constexpr uint64_t manifestReadLimit = 16u << 20;
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 std::vector<std::string> JsonFilesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -28,13 +28,13 @@ struct LoaderContext {
     }
 };
 
+// The KnownDLLs of Windows 10 and 11 as their registry lists them, in lower case: what the
+// doctor takes where the registry lists none (Wine keeps no such key, and maps its own DLLs
+// whatever the folders hold).
+std::vector<std::string> WindowsKnownDlls();
+
 // What the loader of `view` works with on this machine: this process's PATH stands in for an
 // application's. `windowsFolder` is WindowsFolder(), read once by a caller that reads several
 // views.
 LoaderContext ReadLoaderContext(RegistryView view, const std::string& windowsFolder);
 LoaderContext ReadLoaderContext(RegistryView view);
-
-// The KnownDLLs of Windows 10 and 11 as their registry lists them, in lower case: what the
-// doctor takes where the registry lists none (Wine keeps no such key, and maps its own DLLs
-// whatever the folders hold).
-std::vector<std::string> WindowsKnownDlls();

@@ -28,6 +28,12 @@ constexpr Brief briefs[] = {
     {"library-not-ascii", "library path outside ASCII"},
     {"library-not-pe", "library is no DLL"},
     {"library-no-negotiate-export", "no negotiation export"},
+    {"library-not-elf", "library is no ELF object"},
+    {"library-needs-missing", "a library it needs is missing"},
+    {"dependency-wrong-machine", "DLL for another machine"},
+    {"dependency-missing-function", "DLL lacks a function"},
+    {"dependency-damaged", "damaged DLL"},
+    {"dependency-split-search", "DLLs split across folders"},
 };
 
 // "The library is built for x86, but ..." names the machine the library is for.
@@ -49,6 +55,8 @@ std::string ShortReason(const Finding& finding) {
     // A bare name the search path does not hold is the case users meet: say which it is.
     if (finding.id == "library-not-found" && finding.message.rfind("The library path has no folder", 0) == 0)
         return "bare library name";
+    // Its subject is the DLL's name: "VCRUNTIME140.dll missing".
+    if (finding.id == "dependency-missing") return finding.subject + " missing";
     for (const Brief& brief : briefs)
         if (finding.id == brief.id) return std::string(brief.words);
     return finding.id;

@@ -13,6 +13,7 @@
 
 #include "catalogue/active_file_probe.hpp"
 #include "catalogue/finding.hpp"
+#include "catalogue/runtime_listing.hpp"
 #include "catalogue/xdg_search.hpp"
 
 struct XdgDoctorReport {
@@ -23,3 +24,8 @@ struct XdgDoctorReport {
 };
 
 XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch);
+
+// Judges every entry of `listing` as the doctor judges the manifest the loader takes: whether
+// loader 1.0.20 would load it if it were made active (catalogue/loader_judgement.hpp's verdict,
+// on Linux).
+void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "catalogue/library_search.hpp"
+#include "catalogue/loader_judgement.hpp"
 #include "catalogue/loader_manifest.hpp"
 #include "catalogue/loader_verdict.hpp"
 #include "catalogue/manifest_text.hpp"
@@ -17,6 +18,7 @@
 #include "platform/base/errors.hpp"
 #include "platform/base/ld_so_cache.hpp"
 #include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
@@ -27,13 +29,7 @@ constexpr size_t maxLibraries = 512;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 std::string FolderOfPath(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -145,8 +141,7 @@ void CheckLibrary(const std::string& library, const std::string& negotiate, Libr
 }
 
 // The manifest the loader takes and its library, by loader 1.0.20's rules.
-void CheckManifest(const std::string& manifestPath, LibraryFiles& files, const XdgEnvironment& env,
-                   LoaderVerdict& verdict) {
+void CheckManifest(const std::string& manifestPath, LibraryFiles& files, LoaderVerdict& verdict) {
     std::string bytes;
     try {
         bytes = ReadFileBytes(manifestPath, ManifestSizeLimit);
@@ -193,7 +188,6 @@ void CheckManifest(const std::string& manifestPath, LibraryFiles& files, const X
             return;
         }
     }
-    (void)env;
     CheckLibrary(library, manifest.negotiateFunction, files, verdict);
 }
 
@@ -273,13 +267,25 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
                          "XR_RUNTIME_JSON names no file; the loader does not fall back to the active files.",
                          "Unset XR_RUNTIME_JSON or point it at a runtime's manifest."});
         } else {
-            CheckManifest(*search.runtimeJson, files, env, verdict);
+            CheckManifest(*search.runtimeJson, files, verdict);
         }
     } else {
         CheckSearch(search, arch, verdict, notes);
         if (const ProbedCandidate* legacy = search.Legacy(); legacy && legacy->regularFile && verdict.Loads()) {
             report.activeFile = legacy->candidate.path;
-            CheckManifest(legacy->candidate.path, files, env, verdict);
+            CheckManifest(legacy->candidate.path, files, verdict);
+            // The loader does not look past a file it cannot use; say what it leaves behind.
+            if (!verdict.Loads()) {
+                for (size_t i = *search.legacyChoice + 1; i < search.candidates.size(); ++i) {
+                    const ProbedCandidate& later = search.candidates[i];
+                    if (later.candidate.archName || later.state != CandidateState::Exists) continue;
+                    notes.push_back({"active-no-fall-through", Severity::Info, legacy->candidate.path,
+                                     "The loader stops at this file and never reaches " +
+                                         Quoted(later.candidate.path) + ", which comes later in its search.",
+                                     "Correct or remove this file, or make a runtime active with \"tolvanectl set\"."});
+                    break;
+                }
+            }
         } else if (legacy) {
             report.activeFile = legacy->candidate.path;
         }
@@ -289,4 +295,23 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
     for (Finding& note : notes) report.findings.push_back(std::move(note));
     SortBySeverity(report.findings);
     return report;
+}
+
+void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env) {
+    LibraryFiles files(env);  // shared, so that a library many runtimes need is read once
+    for (ListedRuntime& entry : listing.runtimes) {
+        LoaderVerdict verdict;
+        if (!FileExists(entry.manifestPath)) {
+            entry.loader = LoaderJudgement{false, "The manifest does not exist.", "manifest missing"};
+            continue;
+        }
+        CheckManifest(entry.manifestPath, files, verdict);
+        LoaderJudgement judgement;
+        judgement.loads = verdict.Loads();
+        if (const Finding* blocking = verdict.FirstBlocking()) {
+            judgement.reason = blocking->message;
+            judgement.shortReason = ShortReason(*blocking);
+        }
+        entry.loader = std::move(judgement);
+    }
 }

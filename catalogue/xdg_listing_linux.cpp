@@ -7,21 +7,17 @@
 #include "catalogue/library_search.hpp"
 #include "catalogue/manifest_text.hpp"
 #include "catalogue/runtime_family.hpp"
+#include "catalogue/xdg_doctor.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/json_reader.hpp"
 #include "platform/base/ld_so_cache.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
 
 std::string MemberText(const std::optional<JsonValue>& document, std::string_view path) {
     if (!document) return {};
@@ -113,5 +109,6 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch) {
         entry.active = !activeReal.empty() && manifest.realPath == activeReal;
         machine.listing.runtimes.push_back(std::move(entry));
     }
+    JudgeForXdgLoader(machine.listing, env);
     return machine;
 }

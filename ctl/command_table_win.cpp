@@ -3,9 +3,10 @@
 #include "ctl/doctor_command_win.hpp"
 #include "ctl/guard_command_win.hpp"
 #include "ctl/list_command_win.hpp"
+#include "ctl/run_command_win.hpp"
 #include "ctl/set_command_win.hpp"
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand()};
 }

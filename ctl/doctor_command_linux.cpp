@@ -1,6 +1,7 @@
 #include "catalogue/doctor.hpp"
 #include "catalogue/xdg_doctor.hpp"
 #include "ctl/doctor_report.hpp"
+#include "ctl/output_width.hpp"
 #include "ctl/xdg_commands.hpp"
 
 CommandSpec DoctorCommand() {
@@ -17,13 +18,16 @@ CommandSpec DoctorCommand() {
     command.options = {
         {archRefusedOption, "means nothing on Linux, and is refused"},
         {{"--json", ""}, "one JSON document (schema 1) instead of the text"},
+        {wideOption, wideHelp},
     };
+    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage),
+                         General(ExitCode::FoundError)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgDoctorReport xdg = DiagnoseXdg(ReadXdgEnvironment(), LoaderArchName());
         DoctorReport report;
-        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, xdg.findings});
-        out.Write(parsed.Has("--json") ? DoctorJson(report) : DoctorText(report));
+        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, xdg.findings, xdg.activeFile});
+        out.Write(parsed.Has("--json") ? DoctorJson(report) : DoctorText(report, OutputWidth(parsed, out)));
         return report.HasError() ? ExitCode::FoundError : ExitCode::Done;
     };
     return command;

@@ -143,6 +143,8 @@ std::string DoctorJson(const DoctorReport& report) {
     for (const ViewReport& view : report.views) {
         json.BeginObject();
         json.Key("arch").String(ArchName(view.view));
+        if (view.activeFile)
+            json.Key("activeFile").OptionalString(view.activeFile->empty() ? std::nullopt : view.activeFile);
         json.Key("activeRuntimeLoads").Boolean(view.activeRuntimeLoads);
         json.Key("findings");
         WriteFindings(json, view.findings);

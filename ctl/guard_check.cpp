@@ -23,9 +23,6 @@ std::string Gone(const GuardTarget& target, const ListedRuntime* entry) {
     case ManifestState::ManifestMissing:
         return "the manifest of " + name + " in the " + view + " is gone (" + target.manifestPath +
                "): the runtime was uninstalled" + std::string(stops);
-    case ManifestState::LibraryMissing:
-        return name + " in the " + view + " is not usable: its library is missing (" + entry->reading.libraryPath + ")" +
-               std::string(stops);
     case ManifestState::Usable:
         return name + " in the " + view + " is not usable: " + UnusableReason(*entry) + std::string(stops) +
                "; --force keeps it all the same";

@@ -1,6 +1,3 @@
-#include <climits>
-#include <cstdlib>
-
 #include "catalogue/active_link.hpp"
 #include "catalogue/xdg_listing.hpp"
 #include "ctl/command_failure.hpp"
@@ -13,16 +10,11 @@
 #include "platform/base/errors.hpp"
 #include "platform/os/folder_watch.hpp"
 #include "platform/os/local_time.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
-std::string RealPath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return "";
-    std::string text(resolved);
-    std::free(resolved);
-    return text;
-}
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(std::string()); }
 
 struct Guarded {
     GuardTarget target;
@@ -54,9 +46,14 @@ bool Holds(const Guarded& guarded) {
 
 // The target must still be installed and usable; raises ECommandFailure NotUsable when not.
 std::vector<std::string> CheckInstalled(const Guarded& guarded) {
-    const XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), guarded.arch);
-    const GuardVerdict verdict = CheckView(machine.listing, guarded.target);
-    if (verdict.finding == GuardFinding::Gone) throw ECommandFailure(ExitCode::NotUsable, verdict.reason);
+    XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), guarded.arch);
+    GuardVerdict verdict = CheckView(machine.listing, guarded.target);
+    if (verdict.finding == GuardFinding::Gone) {
+        // An uninstaller removes file after file: read once more, for the state it leaves.
+        machine = ListXdgRuntimes(ReadXdgEnvironment(), guarded.arch);
+        verdict = CheckView(machine.listing, guarded.target);
+        if (verdict.finding == GuardFinding::Gone) throw ECommandFailure(ExitCode::NotUsable, verdict.reason);
+    }
     std::vector<std::string> known;
     for (const InstalledManifest& manifest : machine.installed) known.push_back(manifest.path);
     return known;
@@ -84,6 +81,13 @@ CommandSpec GuardCommand() {
         {{"--once", ""}, "check and restore once, then end (for login scripts)"},
         {archRefusedOption, "means nothing on Linux, and is refused"},
     };
+    command.exitCodes = {General(ExitCode::Done),
+                         General(ExitCode::SystemFailure),
+                         General(ExitCode::Usage),
+                         General(ExitCode::NoSuchRuntime),
+                         {ExitCode::AccessDenied, "access denied: --system needs root"},
+                         {ExitCode::NotUsable, "uninstalled, or no longer usable"},
+                         {ExitCode::GaveUp, "another program keeps taking it back"}};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const bool once = parsed.Has("--once");

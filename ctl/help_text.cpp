@@ -26,9 +26,12 @@ std::string Synopsis(const CommandSpec& command) {
     std::string line(programName);
     line += ' ';
     line += command.name;
-    if (!command.operand.empty()) {
+    // Operands after "--" follow the options, as they must be typed.
+    const size_t dashes = command.operand.find("-- ");
+    const std::string_view operands = command.operand.substr(0, dashes == std::string_view::npos ? dashes : dashes - 1);
+    if (!operands.empty()) {
         line += ' ';
-        line += command.operand;
+        line += operands;
     }
     for (const CommandOption& option : command.options) {
         line += " [";
@@ -39,6 +42,10 @@ std::string Synopsis(const CommandSpec& command) {
         }
         line += ']';
     }
+    if (dashes != std::string_view::npos) {
+        line += ' ';
+        line += command.operand.substr(dashes);
+    }
     return line;
 }
 
@@ -46,8 +53,7 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
     std::string text = "usage: ";
     text += programName;
     text += " <command> [<options>]\n\n"
-            "Lists the OpenXR runtimes registered on this machine and chooses the active\n"
-            "one, for scripts: no dialog, no prompt, JSON when asked.\n\ncommands:\n";
+            "Lists and switches OpenXR runtimes, for scripts: no dialog, no prompt, JSON.\n\ncommands:\n";
     std::vector<std::vector<std::string>> rows;
     for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});
@@ -60,7 +66,14 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
 
 std::string CommandHelp(const CommandSpec& command) {
     std::string text = "usage: ";
-    text += Synopsis(command);
+    std::string synopsis = Synopsis(command);
+    // A synopsis too wide for the screen goes on at "--", under the first operand.
+    const size_t dashes = synopsis.find(" -- ");
+    if (text.size() + synopsis.size() >= 80 && dashes != std::string::npos) {
+        const size_t indent = text.size() + programName.size() + 1 + command.name.size() + 1;
+        synopsis.replace(dashes, 1, "\n" + std::string(indent, ' '));
+    }
+    text += synopsis;
     text += "\n\n";
     text += command.description;
     text += '\n';

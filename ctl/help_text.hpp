@@ -15,7 +15,8 @@ std::string ProgramHelp(std::span<const CommandSpec> commands);
 std::string CommandHelp(const CommandSpec& command);
 
 // The command's usage line: its name, its operand and each option in brackets.
-// Synopsis(list) == "tolvanectl list [--arch x64|x86|both] [--json]".
+// Synopsis(list) == "tolvanectl list [--arch x64|x86|both] [--json]"; operands from "--" on
+// come after the options: "tolvanectl run <runtime> [--force] -- <program> [<arguments>...]".
 std::string Synopsis(const CommandSpec& command);
 
 // The version line, the copyright line and the web address.

@@ -1,14 +1,15 @@
+#include "catalogue/runtime_family.hpp"
 #include "catalogue/xdg_listing.hpp"
 #include "ctl/json_forms.hpp"
+#include "ctl/output_width.hpp"
 #include "ctl/runtime_text.hpp"
 #include "ctl/xdg_commands.hpp"
-#include "catalogue/runtime_family.hpp"
 #include "platform/base/json_writer.hpp"
 #include "platform/base/text_table.hpp"
 
 namespace {
 
-std::string ListTable(const XdgListing& machine) {
+std::string ListTable(const XdgListing& machine, size_t width) {
     const size_t count = machine.listing.runtimes.size();
     std::string text = machine.arch + ": ";
     text += count == 0 ? "no runtime installed" : std::to_string(count) + (count == 1 ? " runtime installed" : " runtimes installed");
@@ -23,7 +24,12 @@ std::string ListTable(const XdgListing& machine) {
                         family ? std::string(*family) : "-", entry.manifestPath, read ? entry.reading.libraryPath : "-",
                         machine.installed[i].foundIn, StateText(entry)});
     }
-    return text + FormatTable(rows, {"  "});
+    // Paths give way in the middle, the state at its end; the mark, index, name and family stay.
+    TableLayout layout{"  "};
+    layout.width = width;
+    layout.fits = {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::Middle, CellFit::Middle,
+                   CellFit::Middle, CellFit::End};
+    return text + FormatTable(rows, layout);
 }
 
 std::string ListJson(const XdgListing& machine) {
@@ -54,11 +60,13 @@ CommandSpec ListCommand() {
     command.options = {
         {archRefusedOption, "means nothing on Linux, and is refused"},
         {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
+        {wideOption, wideHelp},
     };
+    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), LoaderArchName());
-        out.Write(parsed.Has("--json") ? ListJson(machine) : ListTable(machine));
+        out.Write(parsed.Has("--json") ? ListJson(machine) : ListTable(machine, OutputWidth(parsed, out)));
         return ExitCode::Done;
     };
     return command;

@@ -19,7 +19,7 @@ std::string StateText(const ListedRuntime& entry) {
 std::string Clause(std::string sentence) {
     if (sentence.size() > 1 && sentence[0] >= 'A' && sentence[0] <= 'Z' && sentence[1] >= 'a' && sentence[1] <= 'z')
         sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
-    while (!sentence.empty() && (sentence.back() == '.' || sentence.back() == ' ')) sentence.pop_back();
+    if (sentence.size() > 1 && sentence.back() == '.' && sentence[sentence.size() - 2] != '.') sentence.pop_back();
     return sentence;
 }
 

@@ -46,6 +46,10 @@ CommandSpec SetCommand() {
         {{"--force", ""}, "set it even when its manifest or library is missing"},
         {archRefusedOption, "means nothing on Linux, and is refused"},
     };
+    command.exitCodes = {General(ExitCode::Done),         General(ExitCode::SystemFailure),
+                         General(ExitCode::Usage),        General(ExitCode::NoSuchRuntime),
+                         {ExitCode::AccessDenied, "access denied: --system needs root"},
+                         General(ExitCode::NotUsable)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgEnvironment env = ReadXdgEnvironment();

@@ -1,5 +1,6 @@
 #include "catalogue/xdg_listing.hpp"
 #include "ctl/json_forms.hpp"
+#include "ctl/output_width.hpp"
 #include "ctl/runtime_text.hpp"
 #include "ctl/xdg_commands.hpp"
 #include "platform/base/json_writer.hpp"
@@ -21,7 +22,7 @@ std::optional<ActiveFileKind> KindOf(const XdgListing& machine) {
     return ActiveFileKind{"file", legacy->candidate.path};
 }
 
-std::string StatusTable(const XdgListing& machine) {
+std::string StatusTable(const XdgListing& machine, size_t width) {
     const ListedRuntime* entry = ActiveEntry(machine.listing);
     const std::optional<ActiveFileKind> kind = KindOf(machine);
     std::string listed = "no";
@@ -30,7 +31,11 @@ std::string StatusTable(const XdgListing& machine) {
         {"ARCH", "TYPE", "LISTED", "NAME", "STATE", "FILE", "VALUE"},
         {machine.arch, kind ? kind->type : "absent", entry ? listed : "-", entry ? entry->DisplayName().value_or("-") : "-",
          entry ? StateText(*entry) : "-", machine.activeFile.empty() ? "-" : machine.activeFile, kind ? kind->value : "-"}};
-    return FormatTable(rows);
+    TableLayout layout;
+    layout.width = width;
+    layout.fits = {CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::Whole, CellFit::End, CellFit::Middle,
+                   CellFit::Middle};
+    return FormatTable(rows, layout);
 }
 
 std::string StatusJson(const XdgListing& machine) {
@@ -75,11 +80,13 @@ CommandSpec StatusCommand() {
     command.options = {
         {archRefusedOption, "means nothing on Linux, and is refused"},
         {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
+        {wideOption, wideHelp},
     };
+    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), LoaderArchName());
-        out.Write(parsed.Has("--json") ? StatusJson(machine) : StatusTable(machine));
+        out.Write(parsed.Has("--json") ? StatusJson(machine) : StatusTable(machine, OutputWidth(parsed, out)));
         return ExitCode::Done;
     };
     return command;

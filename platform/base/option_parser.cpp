@@ -14,6 +14,14 @@ bool ParsedOptions::Has(std::string_view name) const {
     return std::any_of(given.begin(), given.end(), [&](const auto& option) { return option.first == name; });
 }
 
+std::vector<std::string> ParsedOptions::Values(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& option : given) {
+        if (option.first == name) values.push_back(option.second);
+    }
+    return values;
+}
+
 std::optional<std::string> ParsedOptions::Value(std::string_view name) const {
     for (const auto& option : given) {
         if (option.first == name) return option.second;
@@ -32,13 +40,14 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<con
         }
         if (argument == "--") {
             optionsEnded = true;
+            parsed.dashesAt = parsed.operands.size();
             continue;
         }
         const size_t equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
         const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.name == name; });
         if (rule == rules.end()) throw EUsageError("unknown option " + Quoted(name));
-        if (parsed.Has(name)) throw EUsageError("option " + Quoted(name) + " given twice");
+        if (!rule->repeatable && parsed.Has(name)) throw EUsageError("option " + Quoted(name) + " given twice");
 
         std::string value;
         if (rule->valueName.empty()) {

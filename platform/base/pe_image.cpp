@@ -12,6 +12,47 @@ constexpr size_t exportDirectorySize = 40;
 // No linker writes more; a larger count is a damaged header, not a reason to scan gigabytes.
 constexpr uint32_t maxExportNames = 1u << 20;
 
+constexpr uint32_t manifestType = 24;      // RT_MANIFEST
+constexpr uint32_t programManifestId = 1;  // CREATEPROCESS_MANIFEST_RESOURCE_ID
+constexpr uint32_t maxManifestSize = 1u << 20;
+constexpr uint32_t highBit = 0x80000000u;
+
+// The resource directory at `directory` (file offset) names its entries by id after those by
+// name; the entry of `id` (the first entry when none is given), as its offset field with the
+// subdirectory bit, or nullopt.
+std::optional<uint32_t> ResourceEntry(const PeBytes& bytes, uint64_t directory, std::optional<uint32_t> id) {
+    const std::optional<uint32_t> named = bytes.U16(directory + 12), ids = bytes.U16(directory + 14);
+    if (!named || !ids) return std::nullopt;
+    for (uint32_t i = 0; i < *named + *ids; ++i) {
+        const uint64_t entry = directory + 16 + uint64_t{i} * 8;
+        const std::optional<uint32_t> name = bytes.U32(entry), offset = bytes.U32(entry + 4);
+        if (!name || !offset) return std::nullopt;
+        if (!id || ((*name & highBit) == 0 && *name == *id)) return *offset;
+    }
+    return std::nullopt;
+}
+
+// Three levels, each found by its own rule: type, id, then whichever language comes first.
+std::string ManifestResource(std::string_view data, const PeLayout& layout) {
+    const PeBytes bytes(data);
+    const uint32_t resourceRva = layout.DirectoryRva(PeResourceDirectory);
+    const std::optional<uint64_t> root = resourceRva == 0 ? std::nullopt : layout.FileOffsetOf(resourceRva);
+    if (!root) return "";
+    const std::optional<uint32_t> levels[] = {manifestType, programManifestId, std::nullopt};
+    uint64_t at = *root;
+    for (size_t level = 0; level < 3; ++level) {
+        const std::optional<uint32_t> offset = ResourceEntry(bytes, at, levels[level]);
+        const bool last = level == 2;
+        if (!offset || ((*offset & highBit) != 0) == last) return "";
+        at = *root + (*offset & ~highBit);
+    }
+    const std::optional<uint32_t> dataRva = bytes.U32(at), size = bytes.U32(at + 4);
+    if (!dataRva || !size || *size > maxManifestSize) return "";
+    const std::optional<uint64_t> text = layout.FileOffsetOf(*dataRva);
+    if (!text || !bytes.Holds(*text, *size)) return "";
+    return std::string(data.substr(*text, *size));
+}
+
 PeImage Problem(const std::string& text) {
     PeImage image;
     image.problem = text;
@@ -31,6 +72,8 @@ PeImage ReadPeImage(std::string_view data) {
     PeImage image;
     image.machine = layout.machine;
     image.isDll = layout.isDll;
+    image.subsystem = layout.subsystem;
+    image.manifest = ManifestResource(data, layout);
 
     // An image without an export directory, or with an empty entry, exports nothing.
     const uint32_t exportRva = layout.DirectoryRva(PeExportDirectory);

@@ -17,10 +17,20 @@ inline constexpr uint16_t PeMachineX64 = 0x8664;
 inline constexpr uint16_t PeMachineArm = 0x01C4;
 inline constexpr uint16_t PeMachineArm64 = 0xAA64;
 
+// The optional header's subsystem field: a program with a window of its own, or one that runs
+// in a console.
+inline constexpr uint16_t PeSubsystemWindowsGui = 2;
+inline constexpr uint16_t PeSubsystemWindowsCui = 3;
+
 struct PeImage {
     std::string problem;                   // why the bytes are no PE image; empty when they are one
     uint16_t machine = 0;                  // the COFF header's machine field
     bool isDll = false;                    // IMAGE_FILE_DLL is set
+    uint16_t subsystem = 0;                // the optional header's subsystem field
+    // The text of the manifest resource that Windows reads when it starts a program (type
+    // RT_MANIFEST, id 1, its first language); empty when there is none or the resource
+    // directory is damaged, which Windows then starts the program without too.
+    std::string manifest;
     std::vector<std::string> exportNames;  // the export table's names, in its (sorted) order
     uint32_t ordinalBase = 0;               // the first ordinal of the export table
     uint32_t ordinalCount = 0;              // how many ordinals follow it
@@ -33,7 +43,7 @@ struct PeImage {
 };
 
 // Reads the DOS stub's pointer, the PE signature, the COFF and optional headers, the section
-// table and, through it, the export directory. Anything that lies outside the bytes or
+// table and, through it, the resource and export directories. Anything that lies outside the bytes or
 // contradicts itself gives a `problem` (for example "no MZ signature", "the export table lies
 // outside the file") and no machine or exports; a file without an export directory is a valid
 // image with no exports.

@@ -81,6 +81,7 @@ PeLayout ReadPeLayout(std::string_view data) {
     const uint64_t optionalEnd = optional + optionalSize;
     if (directoryCountAt + 4 > optionalEnd) return Problem("the optional header is cut short");
     layout.headersSize = *bytes.U32(optional + 60);
+    layout.subsystem = static_cast<uint16_t>(*bytes.U16(optional + 68));
     layout.imageBase = plus ? *bytes.Field(optional + 24, 8) : *bytes.U32(optional + 28);
 
     const uint64_t sectionTable = optionalEnd;

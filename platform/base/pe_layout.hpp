@@ -37,6 +37,7 @@ struct PeSection {
 // The data directories by their index in the optional header.
 inline constexpr size_t PeExportDirectory = 0;
 inline constexpr size_t PeImportDirectory = 1;
+inline constexpr size_t PeResourceDirectory = 2;
 inline constexpr size_t PeDelayImportDirectory = 13;
 
 struct PeLayout {
@@ -44,6 +45,7 @@ struct PeLayout {
     uint16_t machine = 0;
     bool isDll = false;
     bool plus = false;  // PE32+, the 64-bit format: addresses in the tables are 8 bytes wide
+    uint16_t subsystem = 0;
     uint64_t imageBase = 0;
     uint32_t headersSize = 0;
     std::vector<PeSection> sections;

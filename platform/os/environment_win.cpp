@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/base/errors.hpp"
+#include "platform/os/system_error_win.hpp"
 #include "platform/os/wide_win.hpp"
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
@@ -31,4 +33,9 @@ std::string ExpandEnvironmentText(const std::string& text) {
         if (needed <= buffer.size()) return Narrow(std::wstring_view(buffer.data(), needed - 1));
         buffer.resize(needed);
     }
+}
+
+void SetProcessVariable(const std::string& name, const std::string& value) {
+    if (!SetEnvironmentVariableW(Widen(name).c_str(), Widen(value).c_str()))
+        throw Exception("Failed to set " + name + ": " + SystemErrorText(GetLastError()));
 }

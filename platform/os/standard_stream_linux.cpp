@@ -1,5 +1,6 @@
 #include "platform/os/standard_stream_linux.hpp"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,4 +19,10 @@ void StandardStream::Write(std::string_view utf8) {
         }
         utf8.remove_prefix(static_cast<size_t>(written));
     }
+}
+
+std::optional<size_t> StandardStream::Columns() const {
+    winsize size{};
+    if (!isatty(fd) || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+    return size.ws_col;
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "catalogue/manifest_reader.hpp"
 #include "platform/base/text.hpp"
 #include "tests/support/doctor_fixture.hpp"
 
@@ -551,6 +552,23 @@ TEST(Doctor, SaysTolvaneListsOnlyWhatItsDiscoveryReaches) {
     EXPECT_NE(findings[2].message.find("its list ends at \"" + broken + "\""), std::string::npos) << findings[2].message;
     EXPECT_EQ(findings[2].advice, "Make it active with: tolvanectl set " + QuotedArgument(after) + " --force");
     EXPECT_EQ(findings[3].message.rfind("The OpenXR loader would not load it", 0), 0u) << findings[3].message;
+}
+
+// A library is named as list names it, and the 32-bit view's advice for no runtime at all
+// names no command that would fail there.
+TEST(Doctor, NamesPathsAndCommandsAsTheyAre) {
+    Machine m;
+    const std::string manifest = m.Runtime("vd", "negotiate_x86");
+    const DoctorReport report = Diagnose(m.Active(manifest));
+    ASSERT_EQ(Listed(report.views[0].findings), Strings{"error library-wrong-machine"});
+    EXPECT_EQ(report.views[0].findings[0].subject, ReadRuntimeManifest(manifest).libraryPath);
+
+    DoctorInput none;
+    none.views.push_back(m.View(RegistryView::Bits32, std::nullopt));
+    none.views[0].registration.active = {false, 2, std::nullopt};
+    const Finding absent = Diagnose(none).views[0].findings.at(0);
+    EXPECT_EQ(absent.id, "active-absent");
+    EXPECT_EQ(absent.advice.find("tolvanectl set"), std::string::npos) << absent.advice;
 }
 
 TEST(Doctor, TellsWhereXrRuntimeJsonIsSetAndWhetherItsFileExists) {

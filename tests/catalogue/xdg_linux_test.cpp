@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "catalogue/active_link.hpp"
@@ -48,7 +49,7 @@ struct LoaderCase {
     const char* label;
     std::function<void(ScratchXdg&)> make;
     const char* reached;  // the system name the lister prints, "" when it reaches none
-    const char* finding;  // a finding the doctor must report, "" for none in particular
+    const char* findings;  // findings the doctor must report, separated by spaces; "" for none in particular
 };
 
 TEST(XdgDoctor, SaysWhatDebiansLoaderDoesInEveryState) {
@@ -74,7 +75,7 @@ TEST(XdgDoctor, SaysWhatDebiansLoaderDoesInEveryState) {
              h.Write(userFile, R"({ "file_format_version": "1.0.0", "runtime": { "library_path": )");
              h.Link(alphaIn(h, "vendor"), "config1/openxr/1/active_runtime.json");
          },
-         "", "manifest-unreadable"},
+         "", "manifest-unreadable active-no-fall-through"},
         {"format version 1.1.0",
          [](ScratchXdg& h) {
              h.CopyFake("alpha", "home/.config/openxr/1/libalpha.so");
@@ -161,9 +162,8 @@ TEST(XdgDoctor, SaysWhatDebiansLoaderDoesInEveryState) {
         const XdgDoctorReport report = DiagnoseXdg(home.Env(), LoaderArchName());
         EXPECT_EQ(run.SystemName(), c.reached) << c.label << "\n" << run.out << run.err;
         EXPECT_EQ(report.activeRuntimeLoads, !std::string(c.reached).empty()) << c.label << ": " << Ids(report);
-        if (*c.finding) {
-            EXPECT_TRUE(HasFinding(report, c.finding)) << c.label << ": " << Ids(report);
-        }
+        std::istringstream findings(c.findings);
+        for (std::string id; findings >> id;) EXPECT_TRUE(HasFinding(report, id)) << c.label << ": " << id << " in " << Ids(report);
     }
 }
 

@@ -86,6 +86,7 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
     } helps[] = {
         {"", {0, 1, 2, 3, 4, 5, 6, 7}},     {"list", {0, 1, 2, 4}},          {"set", {0, 1, 2, 3, 4, 5}},
         {"status", {0, 1, 2, 4}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
+        {"run", {0, 1, 2, 3, 4, 5}},
     };
     ASSERT_EQ(std::size(helps), commands.size() + 1);
     for (const auto& help : helps) {

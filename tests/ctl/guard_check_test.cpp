@@ -78,7 +78,7 @@ TEST_F(GuardCheckTest, AnEntryThatIsNoLongerUsableIsGone) {
          "the manifest of \"Gone\" in the x86 view is gone (" + gone +
              "): the runtime was uninstalled; the guard stops and writes nothing"},
         {{RegistryView::Bits32, noLibrary, "NoLib"},
-         "\"NoLib\" in the x86 view is not usable: its library is missing (" + dir.PathOf("nolib/x.dll") +
+         "\"NoLib\" in the x86 view is not usable: library missing (" + dir.PathOf("nolib/x.dll") +
              "); the guard stops and writes nothing"},
         {{RegistryView::Bits32, broken, broken},
          "\"" + broken + "\" in the x86 view is not usable: Error at line 1, Pos 26: Unexpected token (}) encountered; "
@@ -91,6 +91,24 @@ TEST_F(GuardCheckTest, AnEntryThatIsNoLongerUsableIsGone) {
         EXPECT_EQ(verdict.finding, GuardFinding::Gone) << c.reason;
         EXPECT_EQ(verdict.reason, c.reason);
     }
+}
+
+// Once judged, an entry the loader would not load is gone for the guard too, unless it keeps
+// it with --force.
+TEST_F(GuardCheckTest, AnEntryTheLoaderRejectsIsGoneUnlessForced) {
+    RuntimeListing listing = Listing(RegistryView::Bits64, {alpha, bravo}, StringValue(alpha, RegistryExpandStringType));
+    listing.runtimes[0].loader = LoaderJudgement{false, "The library is built for x86, but ...", "32-bit library"};
+    GuardTarget target{RegistryView::Bits64, alpha, "Alpha"};
+    GuardVerdict verdict = CheckView(listing, target);
+    EXPECT_EQ(verdict.finding, GuardFinding::Gone);
+    EXPECT_EQ(verdict.reason,
+              "\"Alpha\" in the x64 view is not usable: the OpenXR loader would not load it: the library is built for "
+              "x86, but ...; the guard stops and writes nothing; --force keeps it all the same");
+    target.force = true;
+    EXPECT_EQ(CheckView(listing, target).finding, GuardFinding::Holds);
+    listing.runtimes[0].loader->loads = true;
+    target.force = false;
+    EXPECT_EQ(CheckView(listing, target).finding, GuardFinding::Holds);
 }
 
 TEST_F(GuardCheckTest, TargetsAreTheActiveEntriesOrTheOnesSetWouldWrite) {

@@ -114,7 +114,10 @@ TEST_F(GuardLinux, EndsWithFiveWhenTheRuntimeIsUninstalled) {
     ASSERT_TRUE(WaitFor("guarding Alpha")) << Output();
     fs::remove(alpha);
     EXPECT_EQ(ExitCode(), 5) << Output();
-    EXPECT_NE(Output().find("uninstalled"), std::string::npos) << Output();
+    // Caught between reading the manifest and judging it, the guard says the manifest no longer exists.
+    const std::string output = Output();
+    EXPECT_TRUE(output.find("uninstalled") != std::string::npos || output.find("does not exist") != std::string::npos)
+        << output;
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(GuardTest, OnceAndStartUpErrorsEndWithoutWaiting) {
          "tolvanectl: nothing to guard in the x64 view: \"ActiveRuntime\" names no registered runtime"},
         {L"guard --arch x86", [&] { keys32.RemoveKeys(); }, 3, {}, "",
          "tolvanectl: nothing to guard in the x86 view: no OpenXR runtime is registered there"},
-        {L"guard charlie", nullptr, 5, {}, {}, "tolvanectl: \"Charlie\" in the x64 view is not usable: its library is missing"},
+        {L"guard charlie", nullptr, 5, {}, {}, "tolvanectl: \"Charlie\" in the x64 view is not usable: library missing"},
         {L"guard", [&] { keys64.DenyWriting(); }, 4, {}, {}, "An elevated prompt is needed"},
         {L"guard alpha --once", [&] { keys64.DenyWriting(); }, 4, {}, {}, "An elevated prompt is needed"},
     };

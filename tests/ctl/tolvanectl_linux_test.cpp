@@ -1,6 +1,8 @@
 // tolvanectl on Linux as a script starts it, in scratch homes under env -i; Debian's
 // openxr_runtime_list follows what `set` writes.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,6 +79,8 @@ TEST(TolvanectlLinux, SetSystemWarnsAboutTheUsersFileAndKeepsARegularOne) {
 TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
     Machine machine;
     machine.home.WriteManifest("data1/openxr/1/gone.json", "Gone", "./libgone.so");
+    machine.home.CopyFake("plain", "data1/openxr/1/libplain.so");
+    machine.home.WriteManifest("data1/openxr/1/plain.json", "Plain", "./libplain.so");
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -85,6 +89,7 @@ TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
         {{"list", "--arch", "x86"}, 2, "tolvanectl: --arch means nothing on Linux"},
         {{"set", "charlie"}, 3, "tolvanectl: "},
         {{"set", "gone"}, 5, "--force sets it all the same"},
+        {{"set", "plain"}, 5, "xrNegotiateLoaderRuntimeInterface"},
         {{"doctor"}, 6, ""},
         {{"frobnicate"}, 2, "tolvanectl: "},
     };
@@ -97,6 +102,7 @@ TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
         }
     }
     EXPECT_FALSE(fs::exists(machine.home.PathOf("home/.config/openxr"))) << "no failed set wrote anything";
+    EXPECT_NE(machine.Ctl({"list", "--wide"}).out.find("loader rejects: no negotiation export"), std::string::npos);
     EXPECT_EQ(machine.Ctl({"set", "gone", "--force"}).exitCode, 0);
 }
 
@@ -113,6 +119,50 @@ TEST(TolvanectlLinux, DoctorNamesTheDanglingLinkAndWhatWins) {
     EXPECT_EQ(machine.home.RunLister().SystemName(), "Fake Alpha");
     const ProgramRun json = machine.Ctl({"doctor", "--json"});
     EXPECT_NE(json.out.find("\"activeRuntimeLoads\": true"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"activeFile\": \"" + machine.home.PathOf("config1/openxr/1/active_runtime.json") + "\""),
+              std::string::npos)
+        << json.out;
+}
+
+// As another user than root, for the rights that root has everywhere: through setpriv, as nobody.
+std::vector<std::string> AsNobody(const std::string& program, std::vector<std::string> arguments) {
+    if (geteuid() != 0) {
+        arguments.insert(arguments.begin(), program);
+        return arguments;
+    }
+    std::vector<std::string> line{"--reuid=65534", "--regid=65534", "--clear-groups", program};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return line;
+}
+
+std::string Runner() { return geteuid() == 0 ? "/usr/bin/setpriv" : "/usr/bin/env"; }
+
+TEST(TolvanectlLinux, AFolderTheLoaderMayNotSearchFailsBothAlike) {
+    Machine machine;
+    ASSERT_EQ(machine.Ctl({"set", "alpha", "--system"}).exitCode, 0);
+    fs::create_directories(machine.home.PathOf("home/.config/openxr"));
+    fs::permissions(machine.home.PathOf("home/.config/openxr"), fs::perms::none);
+    const ProgramRun lister = machine.home.Run(Runner(), AsNobody("/usr/bin/openxr_runtime_list", {}));
+    const ProgramRun doctor = machine.home.Run(Runner(), AsNobody(Tolvanectl(), {"doctor", "--json"}));
+    fs::permissions(machine.home.PathOf("home/.config/openxr"), fs::perms::owner_all);
+    EXPECT_EQ(lister.SystemName(), "") << lister.out;
+    EXPECT_NE(lister.err.find("Permission denied"), std::string::npos) << lister.err;
+    EXPECT_EQ(doctor.exitCode, 6) << doctor.out << doctor.err;
+    EXPECT_NE(doctor.out.find("\"activeRuntimeLoads\": false"), std::string::npos) << doctor.out;
+    EXPECT_NE(doctor.out.find("active-folder-unsearchable"), std::string::npos) << doctor.out;
+}
+
+TEST(TolvanectlLinux, SetSystemWithoutTheRightsEndsWithFourAndWritesNothing) {
+    Machine machine;
+    fs::create_directories(machine.home.PathOf("config1/openxr/1"));
+    if (geteuid() != 0) fs::permissions(machine.home.PathOf("config1/openxr/1"), fs::perms::owner_read | fs::perms::owner_exec);
+    const ProgramRun set = machine.home.Run(Runner(), AsNobody(Tolvanectl(), {"set", "alpha", "--system"}));
+    if (geteuid() != 0) fs::permissions(machine.home.PathOf("config1/openxr/1"), fs::perms::owner_all);
+    EXPECT_EQ(set.exitCode, 4) << set.out << set.err;
+    EXPECT_NE(set.err.find("Permission denied"), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("sudo"), std::string::npos) << set.err;
+    EXPECT_EQ(set.out, "");
+    EXPECT_TRUE(fs::is_empty(machine.home.PathOf("config1/openxr/1")));
 }
 
 }  // namespace

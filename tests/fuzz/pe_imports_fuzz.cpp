@@ -1,6 +1,7 @@
 // The import reader on any bytes: beyond "no crash, no read outside the bytes, no hang": a
 // problem comes with no names, and every name is non-empty text the bytes hold, at most 255
-// bytes long, listed once letter case aside; the machine is the one the header reader reads.
+// bytes long, listed once letter case aside; each DLL has its list of functions, whose names the
+// bytes hold; the machine is the one the header reader reads.
 
 #include <cstdint>
 #include <cstdio>
@@ -45,5 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.problem.empty() && image.machine != imports.machine) Fault("another machine than the header reader's");
     CheckNames(imports.required, bytes);
     CheckNames(imports.delayed, bytes);
+    if (imports.functions.size() != imports.required.size()) Fault("functions for another number of DLLs");
+    for (const PeImportedFunctions& functions : imports.functions)
+        for (const std::string& name : functions.names)
+            if (name.empty() || bytes.find(name + '\0') == std::string_view::npos) Fault("a function name the bytes do not hold");
     return 0;
 }

@@ -34,19 +34,23 @@ std::string DoctorFiles::CopyStub(std::string_view stub, std::string_view relati
     return Write(relative, StubDllBytes(stub));
 }
 
-namespace {
-
-std::string TestDllBytes(const std::string& relative) {
+std::string TestProgramPath(std::string_view fileName) {
 #ifdef _WIN32
     const std::string folder = std::string("Z:") + TEST_DLL_DIR;  // Wine's drive for the Unix root
 #else
     const std::string folder = TEST_DLL_DIR;
 #endif
-    std::ifstream in(folder + "/" + relative, std::ios::binary);
+    return folder + "/" + std::string(fileName);
+}
+
+std::string TestProgramBytes(std::string_view fileName) {
+    std::ifstream in(TestProgramPath(fileName), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw std::runtime_error("no test DLL " + relative);
+    if (bytes.empty()) throw std::runtime_error("no test file " + std::string(fileName));
     return bytes;
 }
+
+namespace {
 
 uint32_t Field(const std::string& bytes, size_t at, size_t size) {
     uint32_t value = 0;
@@ -60,10 +64,10 @@ void SetField(std::string& bytes, size_t at, uint32_t value) {
 
 }  // namespace
 
-std::string StubDllBytes(std::string_view stub) { return TestDllBytes("stub_" + std::string(stub) + ".dll"); }
+std::string StubDllBytes(std::string_view stub) { return TestProgramBytes("stub_" + std::string(stub) + ".dll"); }
 
 std::string DependencyDllBytes(std::string_view dependency) {
-    return TestDllBytes("deps/" + std::string(dependency) + ".dll");
+    return TestProgramBytes("deps/" + std::string(dependency) + ".dll");
 }
 
 std::string WithDelayLoadedDll(std::string dll, std::string_view name) {

@@ -36,6 +36,11 @@ private:
     TempDir dir;
 };
 
+// The path and the bytes of one of the test DLLs and programs that tests/CMakeLists.txt builds:
+// TestProgramBytes("report_console_x64.exe").
+std::string TestProgramPath(std::string_view fileName);
+std::string TestProgramBytes(std::string_view fileName);
+
 // The bytes of the test DLL stub_<stub>.dll.
 std::string StubDllBytes(std::string_view stub);
 

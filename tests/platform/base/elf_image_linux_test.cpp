@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -119,6 +121,41 @@ TEST(ElfMachineName, NamesTheMachinesPeopleKnow) {
     EXPECT_EQ(ElfMachineName(ElfMachineAarch64), "AArch64");
     EXPECT_EQ(ElfMachineName(ElfMachineX86), "x86");
     EXPECT_EQ(ElfMachineName(8), "machine 8");
+}
+
+}  // namespace
+
+#include "platform/base/ld_so_cache.hpp"
+
+namespace {
+
+TEST(ReadLdCache, ReadsTheMachinesCacheAsLdconfigListsIt) {
+    const std::string bytes = FileBytes("/etc/ld.so.cache");
+    if (bytes.empty()) GTEST_SKIP() << "no /etc/ld.so.cache";
+    const LdCache cache = ReadLdCache(bytes);
+    EXPECT_EQ(cache.problem, "");
+    // The C library is in every cache, where ldconfig -p puts it.
+    const auto libc = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                   [](const LdCacheEntry& entry) { return entry.name == "libc.so.6"; });
+    ASSERT_NE(libc, cache.entries.end());
+    EXPECT_TRUE(libc->path.ends_with("/libc.so.6")) << libc->path;
+    FILE* listing = popen("/sbin/ldconfig -p", "r");
+    ASSERT_NE(listing, nullptr);
+    char first[256] = {};
+    EXPECT_NE(fgets(first, sizeof first, listing), nullptr);
+    pclose(listing);
+    EXPECT_EQ(std::string(first).substr(0, std::string(first).find(' ')), std::to_string(cache.entries.size()))
+        << "ldconfig -p counts " << first;
+}
+
+TEST(ReadLdCache, SaysWhyBytesAreNoCache) {
+    EXPECT_EQ(ReadLdCache("").problem, "no glibc-ld.so.cache signature");
+    EXPECT_EQ(ReadLdCache("ld.so-1.7.0").problem, "the cache is in the old format only");
+    EXPECT_EQ(ReadLdCache("glibc-ld.so.cache1.1").problem, "the header is cut short");
+    const std::string bytes = FileBytes("/etc/ld.so.cache");
+    if (bytes.size() > 100) {
+        EXPECT_NE(ReadLdCache(bytes.substr(0, 100)).problem, "") << "entries cut off";
+    }
 }
 
 }  // namespace

@@ -57,3 +57,19 @@ TEST(ParseOptions, SaysWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// `run` takes a layer many times and a program's own command line after "--".
+TEST(ParseOptions, ARepeatableOptionKeepsEveryValueAndDashesAreRecorded) {
+    const OptionRule runRules[] = {{"--layer", "<name>", true}, {"--arch", "x64|x86"}};
+    const std::vector<std::string> arguments = {"vd", "--layer", "A", "--layer=B", "--", "game.exe", "--layer", "C", "--"};
+    const ParsedOptions parsed = ParseOptions(arguments, runRules);
+    EXPECT_EQ(parsed.Values("--layer"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(parsed.operands, (std::vector<std::string>{"vd", "game.exe", "--layer", "C", "--"}));
+    EXPECT_EQ(parsed.dashesAt, std::optional<size_t>(1));
+    EXPECT_EQ(ParseOptions(std::vector<std::string>{"vd"}, runRules).dashesAt, std::nullopt);
+    EXPECT_THROW(ParseOptions(std::vector<std::string>{"--arch", "x64", "--arch", "x86"}, runRules), EUsageError);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/app_manifest.hpp"
 #include "tests/support/doctor_fixture.hpp"
 
 namespace {
@@ -88,6 +89,71 @@ TEST(PeMachineName, NamesTheMachinesPeopleKnow) {
     EXPECT_EQ(PeMachineName(PeMachineArm64), "ARM64");
     EXPECT_EQ(PeMachineName(PeMachineArm), "ARM");
     EXPECT_EQ(PeMachineName(0x5064), "machine 0x5064");
+}
+
+}  // namespace
+
+namespace {
+
+// Real programs of both machines and subsystems: what `run` reads before it starts one.
+TEST(ReadPeImage, ReadsAProgramsSubsystemAndTheRightsItsManifestAsksFor) {
+    const struct {
+        const char* program;
+        uint16_t machine;
+        uint16_t subsystem;
+        const char* level;
+    } cases[] = {
+        {"report_console_x64.exe", PeMachineX64, PeSubsystemWindowsCui, ""},
+        {"report_window_x64.exe", PeMachineX64, PeSubsystemWindowsGui, "requireAdministrator"},
+        {"report_console_x86.exe", PeMachineX86, PeSubsystemWindowsCui, "highestAvailable"},
+    };
+    for (const auto& c : cases) {
+        const PeImage image = ReadPeImage(TestProgramBytes(c.program));
+        EXPECT_EQ(image.problem, "") << c.program;
+        EXPECT_EQ(image.machine, c.machine) << c.program;
+        EXPECT_FALSE(image.isDll) << c.program;
+        EXPECT_EQ(image.subsystem, c.subsystem) << c.program;
+        EXPECT_EQ(RequestedExecutionLevel(image.manifest), c.level) << c.program << "\n" << image.manifest;
+    }
+}
+
+TEST(ReadPeImage, ADamagedResourceDirectoryIsReadWithinTheFile) {
+    const std::string program = TestProgramBytes("report_window_x64.exe");
+    const size_t at = program.find("<?xml");
+    ASSERT_NE(at, std::string::npos);
+    // Each byte of the resource tree before the manifest's text overwritten in turn: whatever a
+    // damaged entry points at, what is read lies inside the file.
+    const std::string whole = ReadPeImage(program).manifest;
+    const size_t treeStart = at > 512 ? at - 512 : 0;
+    for (size_t i = treeStart; i < at; ++i) {
+        std::string damaged = program;
+        damaged[i] = static_cast<char>(0xFF);
+        const PeImage image = ReadPeImage(damaged);
+        EXPECT_NE(damaged.find(image.manifest), std::string::npos) << "byte " << i;
+    }
+    EXPECT_NE(whole.find("requireAdministrator"), std::string::npos);
+}
+
+TEST(RequestedExecutionLevel, FindsTheElementAndItsLevel) {
+    const struct {
+        const char* manifest;
+        const char* level;
+    } cases[] = {
+        {"", ""},
+        {"<assembly><trustInfo><security><requestedPrivileges>"
+         "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"
+         "</requestedPrivileges></security></trustInfo></assembly>",
+         "asInvoker"},
+        {"<v3:requestedExecutionLevel uiAccess='false' level = 'requireAdministrator' />", "requireAdministrator"},
+        {"<requestedExecutionLevel\r\n    level=\"highestAvailable\">", "highestAvailable"},
+        {"<!-- <requestedExecutionLevel level=\"requireAdministrator\"/> -->", ""},
+        {"<!-- <requestedExecutionLevel level=\"requireAdministrator\"/> --><requestedExecutionLevel level=\"asInvoker\"/>",
+         "asInvoker"},
+        {"<requestedExecutionLevelX level=\"requireAdministrator\"/>", ""},
+        {"<requestedExecutionLevel uiAccess=\"level='x'\" level=\"asInvoker\"/>", "asInvoker"},
+        {"<requestedExecutionLevel level=\"unclosed", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RequestedExecutionLevel(c.manifest), c.level) << c.manifest;
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "ctl/run_plan.hpp"
+
+#include "ctl/program.hpp"
+#include "platform/base/errors.hpp"
+
+namespace {
+
+constexpr std::string_view consequence =
+    ": the OpenXR loader ignores XR_RUNTIME_JSON in elevated programs, so it gets the active runtime, "
+    "not the one asked for (its layers still apply)\n";
+
+std::string Warning(std::string_view text) {
+    std::string line(programName);
+    line += ": warning: ";
+    line += text;
+    line += consequence;
+    return line;
+}
+
+}  // namespace
+
+RegistryView ProgramView(const PeImage& program, const std::optional<std::string>& arch) {
+    if (arch) {
+        const ArchChoice choice = ParseArch(arch, ArchChoice::X64);
+        if (choice == ArchChoice::Both) throw EUsageError("run takes --arch x64 or x86, not both");
+        return choice == ArchChoice::X86 ? RegistryView::Bits32 : RegistryView::Bits64;
+    }
+    return program.problem.empty() && program.machine == PeMachineX86 ? RegistryView::Bits32 : RegistryView::Bits64;
+}
+
+bool HasWindow(const PeImage& program) { return program.problem.empty() && program.subsystem == PeSubsystemWindowsGui; }
+
+std::string RunWarnings(std::string_view program, bool elevated, std::string_view executionLevel) {
+    std::string lines;
+    const std::string name(program);
+    if (elevated) lines += Warning(std::string(programName) + " runs elevated, and " + name + " will too");
+    if (executionLevel == "requireAdministrator") {
+        lines += Warning(name + " asks to run as administrator (requireAdministrator in its manifest)");
+    } else if (executionLevel == "highestAvailable") {
+        lines += Warning(name +
+                         " asks for the highest rights of its user (highestAvailable in its manifest), elevated for "
+                         "an administrator");
+    }
+    return lines;
+}
