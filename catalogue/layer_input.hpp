@@ -10,3 +10,8 @@ LayerEnvironment ReadLayerEnvironment();
 
 // ListLayers over the registry's layer keys of `view`. Raises what ReadLayerRegistration raises.
 LayerListing ReadLayerListing(RegistryView view);
+
+// Linux: ListLayers over the manifests of the loader's folders, for applications in secure
+// execution (set-user-ID or set-group-ID, which read none of the XDG variables nor
+// XR_API_LAYER_PATH) or not.
+LayerListing ReadXdgLayerListing(bool secure);

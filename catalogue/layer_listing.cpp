@@ -255,7 +255,8 @@ LayerListing ListLayers(const std::vector<LayerSource>& sources, const LoaderCon
         listing.layers.back().index = i;
     }
     std::vector<LibraryLoad> pathLoads(environment.apiLayerPathManifests.size());
-    if (!environment.apiLayerPath.value_or("").empty()) {
+    listing.byApiLayerPath = !environment.apiLayerPath.value_or("").empty();
+    if (listing.byApiLayerPath) {
         for (size_t i = 0; i < environment.apiLayerPathManifests.size(); ++i) {
             LayerSource source;
             source.kind = LayerKind::Explicit;
@@ -271,6 +272,20 @@ LayerListing ListLayers(const std::vector<LayerSource>& sources, const LoaderCon
     listing.standard = ChainFor(listing, false, environment, pathCandidates, loads);
     listing.elevated = ChainFor(listing, true, environment, pathCandidates, loads);
     return listing;
+}
+
+std::vector<ListedLayer> ExplicitLayersOf(const LayerListing& listing, bool elevated) {
+    const bool byPath = !elevated && listing.byApiLayerPath;
+    std::vector<ListedLayer> found;
+    for (const ListedLayer& layer : byPath ? listing.pathLayers : listing.layers) {
+        if (layer.source.kind != LayerKind::Explicit || !Reads(layer, elevated) ||
+            layer.manifest.verdict != LayerManifestVerdict::Accepted)
+            continue;
+        const bool known = std::any_of(found.begin(), found.end(),
+                                       [&](const ListedLayer& l) { return *l.manifest.name == *layer.manifest.name; });
+        if (!known) found.push_back(layer);
+    }
+    return found;
 }
 
 std::vector<std::string> SplitEnabledLayers(std::string_view text) {

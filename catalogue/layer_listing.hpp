@@ -78,6 +78,7 @@ struct LayerListing {
     RegistryView view = RegistryView::Bits64;
     std::vector<ListedLayer> layers;      // implicit ones first, as the sources came
     std::vector<ListedLayer> pathLayers;  // those of XR_API_LAYER_PATH, when it is set
+    bool byApiLayerPath = false;          // XR_API_LAYER_PATH is set and not empty
     LayerChain standard;                  // for applications that are not elevated
     LayerChain elevated;
 };
@@ -86,6 +87,11 @@ struct LayerListing {
 // `context.view` and builds both chains.
 LayerListing ListLayers(const std::vector<LayerSource>& sources, const LoaderContext& context,
                         const LayerEnvironment& environment);
+
+// The explicit layers an application, elevated or not, can name in XR_ENABLE_API_LAYERS: those
+// whose manifest the loader reads and takes, in its order, the first of each name (the one it
+// enables). XR_API_LAYER_PATH's replace the others for an application that is not elevated.
+std::vector<ListedLayer> ExplicitLayersOf(const LayerListing& listing, bool elevated);
 
 // XR_ENABLE_API_LAYERS as the loader splits it: on ";", nothing trimmed, empty names kept but
 // for one after a last separator. SplitEnabledLayers(";a;;b;") == {"", "a", "", "b"}.

@@ -51,6 +51,13 @@ std::string FindOnSearchPath(const std::string& name, const LoaderContext& conte
     return "";
 }
 
+// The Linux loader's reading of "library_path": from "/", absolute; with a "/" elsewhere, beside
+// the manifest as its path was found (a link is not followed); otherwise a name for dlopen.
+LibraryPathKind PosixLibraryPathKind(const std::string& libraryPath) {
+    if (!libraryPath.empty() && libraryPath.front() == '/') return LibraryPathKind::Absolute;
+    return libraryPath.find('/') != std::string::npos ? LibraryPathKind::Relative : LibraryPathKind::Bare;
+}
+
 }  // namespace
 
 const char* LayerKindName(LayerKind kind) { return kind == LayerKind::Implicit ? "implicit" : "explicit"; }
@@ -114,12 +121,19 @@ LayerManifest ReadLayerManifest(const std::string& path, LayerKind kind, const L
         return Verdict(std::move(manifest), LayerManifestVerdict::Invalid,
                        "\"api_version\" \"" + apiVersion + "\" is not supported (1.x is)");
 
-    switch (KindOfLibraryPath(manifest.libraryPath)) {
-    case LibraryPathKind::Bare: manifest.libraryFile = FindOnSearchPath(manifest.libraryPath, context); break;
+    const LibraryPathKind libraryKind =
+        context.view == RegistryView::Machine ? PosixLibraryPathKind(manifest.libraryPath) : KindOfLibraryPath(manifest.libraryPath);
+    switch (libraryKind) {
+    case LibraryPathKind::Bare:
+        manifest.libraryFile = context.view == RegistryView::Machine ? "" : FindOnSearchPath(manifest.libraryPath, context);
+        break;
     case LibraryPathKind::Absolute: manifest.libraryFile = manifest.libraryPath; break;
-    case LibraryPathKind::Relative: manifest.libraryFile = LibraryBesideManifest(path, manifest.libraryPath); break;
+    case LibraryPathKind::Relative:
+        manifest.libraryFile = context.view == RegistryView::Machine ? path.substr(0, path.rfind('/') + 1) + manifest.libraryPath
+                                                                     : LibraryBesideManifest(path, manifest.libraryPath);
+        break;
     }
-    if (KindOfLibraryPath(manifest.libraryPath) != LibraryPathKind::Bare &&
+    if (libraryKind != LibraryPathKind::Bare &&
         !FileExists(PathForView(manifest.libraryFile, context.view, context.windowsFolder)))
         return Verdict(std::move(manifest), LayerManifestVerdict::LibraryMissing,
                        "the library " + manifest.libraryFile + " does not exist");

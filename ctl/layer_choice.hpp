@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/explicit_layers.hpp"
+#include "catalogue/layer_listing.hpp"
 
-// Raises ECommandFailure NoSuchRuntime for the first of `names` that is none of `found`,
+// Raises ECommandFailure NoSuchRuntime for the first of `names` that is none of `found`
+// (ExplicitLayersOf the program's listing),
 // listing every layer found (name and manifest) as candidates, or saying that none is
 // installed. The names are compared exactly, as the loader compares them.
-void RequireExplicitLayers(const std::vector<std::string>& names, const std::vector<ExplicitLayer>& found,
+void RequireExplicitLayers(const std::vector<std::string>& names, const std::vector<ListedLayer>& found,
                            RegistryView view);

@@ -1,4 +1,4 @@
-#include "catalogue/explicit_layers.hpp"
+#include "catalogue/layer_input.hpp"
 #include "catalogue/launch_environment.hpp"
 #include "catalogue/xdg_listing.hpp"
 #include "ctl/layer_choice.hpp"
@@ -28,8 +28,10 @@ constexpr char layerSeparator = ':';
     const bool selfSetId = RunsSetId();
     const std::string bit = SetIdBit(*path);
     const std::vector<std::string> layers = parsed.Values(layerOption.name);
-    if (!layers.empty())
-        RequireExplicitLayers(layers, FindExplicitLayers(RegistryView::Machine, selfSetId || !bit.empty()), RegistryView::Machine);
+    if (!layers.empty()) {
+        const bool secure = selfSetId || !bit.empty();
+        RequireExplicitLayers(layers, ExplicitLayersOf(ReadXdgLayerListing(secure), secure), RegistryView::Machine);
+    }
 
     const char* enabled = std::getenv(std::string(enableApiLayersVariable).c_str());
     for (const EnvironmentSetting& setting :

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "catalogue/explicit_layers.hpp"
+#include "catalogue/layer_input.hpp"
 #include "catalogue/launch_environment.hpp"
 #include "ctl/command_failure.hpp"
 #include "ctl/layer_choice.hpp"
@@ -51,7 +51,7 @@ ExitCode Run(const ParsedOptions& parsed) {
 
     const bool elevated = RunsAboveMediumIntegrity();
     const std::vector<std::string> layers = parsed.Values(layerOption.name);
-    if (!layers.empty()) RequireExplicitLayers(layers, FindExplicitLayers(view, elevated), view);
+    if (!layers.empty()) RequireExplicitLayers(layers, ExplicitLayersOf(ReadLayerListing(view), elevated), view);
 
     for (const EnvironmentSetting& setting :
          LaunchEnvironment(ExpandEnvironmentText(entry.manifestPath), layers,

@@ -200,6 +200,44 @@ TEST_F(Layers, StandardAndElevatedChains) {
     }
 }
 
+// What `run --layer` may name: the explicit layers the loader takes, the first of each name,
+// the user's for standard applications only, XR_API_LAYER_PATH's in their place for those.
+TEST_F(Layers, ExplicitLayersAnApplicationCanName) {
+    const std::string a = Layer("a", "A"), x = Layer("x", "X", ""), y = Layer("y", "X", ""), u = Layer("u", "U", "");
+    const std::string off = Layer("off", "Off", ""), bad = Layer("bad", "Bad", R"(, "api_version": "2.0")");
+    const std::string p = Layer("p", "P", "");
+    const std::vector<LayerKeyValues> keys = {
+        Key(LayerKind::Implicit, LayerHive::LocalMachine, {{a, DwordValue(0)}}),
+        Key(LayerKind::Explicit, LayerHive::LocalMachine,
+            {{x, DwordValue(0)}, {off, DwordValue(1)}, {bad, DwordValue(0)}, {y, DwordValue(0)}}),
+        Key(LayerKind::Explicit, LayerHive::CurrentUser, {{u, DwordValue(0)}})};
+    LayerEnvironment path;
+    path.apiLayerPath = files.Path("p");
+    path.apiLayerPathManifests = {p};
+    LayerEnvironment emptyPath;
+    emptyPath.apiLayerPath = files.Path("none");
+    struct Case {
+        const char* label;
+        LayerEnvironment environment;
+        bool elevated;
+        std::vector<std::string> manifests;
+    };
+    const Case cases[] = {
+        {"standard", {}, false, {x, u}},
+        {"elevated: no HKCU", {}, true, {x}},
+        {"XR_API_LAYER_PATH replaces them", path, false, {p}},
+        {"an XR_API_LAYER_PATH without manifests leaves none", emptyPath, false, {}},
+        {"elevated ignores XR_API_LAYER_PATH", path, true, {x}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> manifests;
+        for (const ListedLayer& layer : ExplicitLayersOf(List(keys, c.environment), c.elevated))
+            manifests.push_back(layer.source.manifestPath);
+        EXPECT_EQ(manifests, c.manifests);
+    }
+}
+
 TEST_F(Layers, LibrariesThatDoNotLoad) {
     const std::string x86 = Layer("x86", "W", disable, "layer_x86"), plain = Layer("plain", "N", disable, "plain_x64");
     const std::string good = Layer("good", "G");

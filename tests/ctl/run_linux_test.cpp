@@ -140,6 +140,17 @@ TEST(RunLinux, ALayerGoesIntoTheLoadersChain) {
                              machine.home.PathOf("data1/openxr/1/api_layers/explicit.d/api_dump.json")),
               std::string::npos)
         << wrong.err;
+
+    // The loader rejects a manifest whose library is not beside it, and takes one that is.
+    const std::string layers = machine.home.PathOf("data1/openxr/1/api_layers/explicit.d/");
+    for (const char* stem : {"absent", "present"}) {
+        std::ofstream(layers + stem + ".json") << "{\"file_format_version\": \"1.0.0\", \"api_layer\": {\"name\": \"XR_APILAYER_"
+                                               << stem << "\", \"library_path\": \"./lib" << stem
+                                               << ".so\", \"api_version\": \"1.0\", \"implementation_version\": \"1\"}}";
+    }
+    std::ofstream(layers + "libpresent.so") << "";
+    EXPECT_EQ(machine.Ctl({"run", "bravo", "--layer", "XR_APILAYER_absent", "--", "true"}).exitCode, 3);
+    EXPECT_EQ(machine.Ctl({"run", "bravo", "--layer", "XR_APILAYER_present", "--", "true"}).exitCode, 0);
 }
 
 TEST(RunLinux, WarnsOfASetuidProgram) {

@@ -1,17 +1,13 @@
-#include "catalogue/explicit_layers.hpp"
+#include "catalogue/layer_input.hpp"
 
 #include <dirent.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "catalogue/xdg_search.hpp"
-#include "platform/base/errors.hpp"
-#include "platform/os/file_ops.hpp"
 
 namespace {
-
-constexpr uint64_t layerManifestLimit = 16u << 20;
 
 bool EndsWithJson(const std::string& name) { return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0; }
 
@@ -57,30 +53,36 @@ std::vector<std::string> JsonFiles(const std::string& folder) {
 
 }  // namespace
 
-std::vector<ExplicitLayer> FindExplicitLayers(RegistryView, bool secure) {
+LayerListing ReadXdgLayerListing(bool secure) {
     const XdgEnvironment env = ReadXdgEnvironment();
-    std::vector<std::string> manifests;
-    const char* layerPath = secure ? nullptr : std::getenv("XR_API_LAYER_PATH");
-    if (layerPath != nullptr && *layerPath != '\0') {
-        for (const std::string& folder : Entries(std::string(layerPath), "")) {
-            for (std::string& path : JsonFiles(folder)) manifests.push_back(std::move(path));
-        }
-    } else {
+    // Every implicit folder before any explicit one, as the loader searches them.
+    std::vector<LayerSource> sources;
+    for (const LayerKind kind : {LayerKind::Implicit, LayerKind::Explicit}) {
+        const std::string sub = kind == LayerKind::Implicit ? "/openxr/1/api_layers/implicit.d" : "/openxr/1/api_layers/explicit.d";
         for (const std::string& base : BaseFolders(env, secure)) {
-            for (std::string& path : JsonFiles(base + "/openxr/1/api_layers/explicit.d")) manifests.push_back(std::move(path));
+            for (std::string& path : JsonFiles(base + sub)) {
+                LayerSource source;
+                source.kind = kind;
+                source.origin = base + sub;
+                source.manifestPath = std::move(path);
+                sources.push_back(std::move(source));
+            }
         }
     }
-    std::vector<ExplicitLayer> layers;
-    for (const std::string& path : manifests) {
-        std::optional<std::string> name;
-        try {
-            name = ExplicitLayerName(ReadFileBytes(path, layerManifestLimit));
-        } catch (const Exception&) {
-            continue;  // the loader reports a manifest it cannot open and goes on
-        }
-        if (!name) continue;
-        const bool known = std::any_of(layers.begin(), layers.end(), [&](const ExplicitLayer& l) { return l.name == *name; });
-        if (!known) layers.push_back({*name, path});
+    LayerEnvironment environment;
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    environment.enableApiLayers = variable("XR_ENABLE_API_LAYERS");
+    // Secure execution hides XR_API_LAYER_PATH from the loader (secure_getenv).
+    if (!secure) environment.apiLayerPath = variable("XR_API_LAYER_PATH");
+    if (environment.apiLayerPath && !environment.apiLayerPath->empty()) {
+        for (const std::string& folder : Entries(*environment.apiLayerPath, ""))
+            for (std::string& path : JsonFiles(folder)) environment.apiLayerPathManifests.push_back(std::move(path));
     }
-    return layers;
+    environment.isSet = [variable](const std::string& name) { return variable(name.c_str()).has_value(); };
+    LoaderContext context;
+    context.view = RegistryView::Machine;
+    return ListLayers(sources, context, environment);
 }
