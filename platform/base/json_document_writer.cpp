@@ -186,7 +186,7 @@ JsonDocumentWriter::NameIndex::NameIndex(size_t object, size_t reach) : object(o
     if ((uint64_t{1} << positionBits) <= reach) throw std::length_error("JSON object too large");
 }
 
-size_t JsonDocumentWriter::Find(const NameIndex& index, std::string_view name, size_t hash) const {
+size_t JsonDocumentWriter::FindInIndex(const NameIndex& index, std::string_view name, size_t hash) const {
     const size_t mask = index.slots.size() - 1;
     const uint32_t tag = index.Tag(hash);
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -227,7 +227,7 @@ size_t JsonDocumentWriter::Repeated() {
     if (!indexes.empty() && indexes.back().object == object) {
         NameIndex& index = indexes.back();
         const size_t hash = std::hash<std::string_view>()(name);
-        const size_t earlier = Find(index, name, hash);
+        const size_t earlier = FindInIndex(index, name, hash);
         if (earlier == 0) Insert(index, lastName, hash);
         return earlier;
     }

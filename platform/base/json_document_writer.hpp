@@ -119,5 +119,5 @@ private:
     void Open(uint64_t tag);
     std::string_view NameAt(size_t at) const;
     void Insert(NameIndex& index, size_t name, size_t hash);
-    size_t Find(const NameIndex& index, std::string_view name, size_t hash) const;
+    size_t FindInIndex(const NameIndex& index, std::string_view name, size_t hash) const;
 };

@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "platform/base/errors.hpp"
-#include "platform/base/json_document_writer.hpp"
 
 namespace {
 
@@ -43,24 +42,6 @@ const JsonValue& JsonValue::Resolved() const {
 }
 
 JsonValue JsonValue::MakeBoolean(bool value) { return JsonValue(Atom | (value ? TrueAtom : FalseAtom) << 3); }
-
-JsonValue JsonValue::MakeInteger(std::string_view digits) {
-    JsonDocumentWriter writer(digits.size());
-    writer.Integer(digits);
-    return writer.Finish();
-}
-
-JsonValue JsonValue::MakeReal(double value) {
-    JsonDocumentWriter writer(2);
-    writer.Real(value);
-    return writer.Finish();
-}
-
-JsonValue JsonValue::MakeString(std::string_view text) {
-    JsonDocumentWriter writer(text.size() + 2);
-    writer.String(text);
-    return writer.Finish();
-}
 
 JsonValue JsonValue::MakeArray() { return JsonValue(Array | uint64_t{1} << spanShift); }
 
@@ -124,32 +105,6 @@ JsonMembers JsonValue::ObjectMembers() const {
     const JsonValue& self = Self();
     if (self.TagOf() != Object) throw std::bad_variant_access();
     return JsonMembers(&self + 1, &self + self.Span(), (self.word >> 3) & countLimit);
-}
-
-void JsonValue::Append(JsonValue&& element) {
-    const JsonElements elements = ArrayElements();
-    JsonDocumentWriter writer(static_cast<size_t>(Self().Span() + element.Self().Span()));
-    writer.OpenArray();
-    for (const JsonValue& old : elements) writer.Copy(old);
-    writer.Copy(element.Self());
-    writer.Close();
-    *this = writer.Finish();
-    element = JsonValue();
-}
-
-void JsonValue::AddMember(std::string_view name, JsonValue&& value) {
-    const JsonMembers members = ObjectMembers();
-    JsonDocumentWriter writer(static_cast<size_t>(Self().Span() + value.Self().Span()) + name.size() + 2);
-    writer.OpenObject();
-    for (const JsonMember member : members) {
-        writer.Name(member.name);
-        writer.Copy(member.value);
-    }
-    writer.Name(name);
-    writer.Copy(value.Self());
-    writer.Close();
-    *this = writer.Finish();
-    value = JsonValue();
 }
 
 const JsonValue* JsonValue::Member(std::string_view name) const {

@@ -49,10 +49,10 @@ done
 # entries ARCHIVE_FOLDER ENTRY:SOURCE...: the unpacked files are the build's, byte for byte,
 # and none names a folder of the build machine.
 entries() {
-  local root=$1 spec entry source
+  local root=$1 item entry source
   shift
-  for spec in "$@"; do
-    IFS=: read -r entry source <<<"$spec"
+  for item in "$@"; do
+    IFS=: read -r entry source <<<"$item"
     cmp -s "$root/$entry" "$source" || fail "$entry in the archive is not $source"
   done
   if grep -rlaF -e "$source_dir" -e "$work" "$root"; then fail "the files above name a folder of the build machine"; fi

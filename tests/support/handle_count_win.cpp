@@ -3,32 +3,12 @@
 #include <windows.h>
 
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
-// SystemExtendedHandleInformation: unlike the older class it holds full process ids.
-constexpr ULONG SystemExtendedHandleInformation = 64;
-constexpr LONG StatusInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-
-struct HandleEntry {
-    PVOID object;
-    ULONG_PTR processId;
-    ULONG_PTR handleValue;
-    ULONG grantedAccess;
-    USHORT creatorBackTraceIndex;
-    USHORT objectTypeIndex;
-    ULONG handleAttributes;
-    ULONG reserved;
-};
-
-struct HandleTable {
-    ULONG_PTR count;
-    ULONG_PTR reserved;
-    HandleEntry entries[1];
-};
-
-using QuerySystemInformation = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+// Handles are handed out lowest free slot first, so with fewer than this many open they all lie
+// below it; a test process holds a few dozen.
+constexpr ULONG_PTR ProbedSlots = 1 << 10;
 
 // The first exception a process throws makes the C++ run time create a few handles of its own
 // (winpthreads' per-thread state), which would otherwise count against the code under test.
@@ -43,28 +23,24 @@ void ThrowOnce() {
     (void)thrown;
 }
 
+bool IsOpen(ULONG_PTR value) {
+    DWORD flags = 0;
+    return GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
+}
+
 }  // namespace
 
+// Each handle value of this process is asked after in turn. The system's handle list
+// (NtQuerySystemInformation, SystemExtendedHandleInformation) would answer in one call, but
+// Wine 8's server crashes on it whenever some process holds no handle at all, as every process
+// does for a moment while it starts: its loop over a handle table compares the index unsigned
+// against a last index of -1 and runs off the table. With other tests starting processes beside
+// this one, that ended whole runs.
 std::optional<std::size_t> OpenHandleCount() {
     ThrowOnce();
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr) return std::nullopt;
-    const auto query = reinterpret_cast<QuerySystemInformation>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
-    if (query == nullptr) return std::nullopt;
-
-    std::vector<unsigned char> buffer(1 << 16);
-    LONG status = 0;
-    ULONG needed = 0;
-    while ((status = query(SystemExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                           &needed)) == StatusInfoLengthMismatch)
-        buffer.resize(buffer.size() * 2);
-    if (status != 0) return std::nullopt;
-
-    const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
-    const ULONG_PTR self = GetCurrentProcessId();
     std::size_t count = 0;
-    for (ULONG_PTR i = 0; i < table->count; ++i)
-        if (table->entries[i].processId == self) ++count;
+    for (ULONG_PTR slot = 1; slot <= ProbedSlots; ++slot)
+        if (IsOpen(slot * 4)) ++count;
+    if (IsOpen(ProbedSlots * 4)) return std::nullopt;  // the table may go on past the probe
     return count;
 }

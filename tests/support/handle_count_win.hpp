@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-// The count from the system's handle table; nullopt when the system does not list it.
-// (Wine's GetProcessHandleCount always reports 0, so the table is read instead.) The handles
-// the C++ run time makes for a process's first exception are made before the first count.
+// The count of this process's open handle values; nullopt when there are too many to count.
+// (Wine's GetProcessHandleCount always reports 0, so each value is asked after instead.) The
+// handles the C++ run time makes for a process's first exception are made before the first count.
 std::optional<std::size_t> OpenHandleCount();
