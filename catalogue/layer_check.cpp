@@ -7,6 +7,19 @@
 
 namespace {
 
+// A layer found as a file in a folder (all of them on Linux) has no registry value to delete or
+// switch. On Linux the applications that ignore the user's variables are the set-user-ID ones
+// (secure execution), not elevated ones.
+bool FoundInFolder(const ListedLayer& layer) { return !layer.source.data.has_value(); }
+
+std::string Ordinary(RegistryView view) {
+    return view == RegistryView::Machine ? "other applications" : "applications that are not elevated";
+}
+
+std::string Privileged(RegistryView view) {
+    return view == RegistryView::Machine ? "set-user-ID applications" : "elevated applications";
+}
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string KeyName(const ListedLayer& layer) {
@@ -53,7 +66,9 @@ void CheckReading(const LayerListing& listing, std::vector<Finding>& findings) {
 
 void CheckLayer(const ListedLayer& layer, std::vector<Finding>& findings) {
     const std::string& subject = layer.source.manifestPath;
-    const std::string remove = "Reinstall the layer, or delete its value under " + KeyName(layer) + ".";
+    const std::string remove = FoundInFolder(layer)
+                                   ? "Reinstall the layer, or delete its manifest."
+                                   : "Reinstall the layer, or delete its value under " + KeyName(layer) + ".";
     switch (layer.state) {
     case LayerState::Enabled:
     case LayerState::Disabled:
@@ -124,9 +139,11 @@ void CheckHivesAndTwins(const LayerListing& listing, std::vector<Finding>& findi
                                 earlier.source.origin + " " + earlier.source.manifestPath + ")" +
                                 (implicit ? "; the loader loads an implicit layer as often as it is registered."
                                           : "; the loader takes the first registration."),
-                            "Keep one registration: disable this one (\"tolvanectl layers disable " +
-                                std::to_string(layer.index) + (layer.source.origin == "HKCU" ? " --user" : "") +
-                                "\") or delete its value."});
+                            FoundInFolder(layer) ? "Keep one of the two manifests: delete the other."
+                                           : "Keep one registration: disable this one (\"tolvanectl layers disable " +
+                                                 std::to_string(layer.index) +
+                                                 (layer.source.origin == "HKCU" ? " --user" : "") +
+                                                 "\") or delete its value."});
     }
 }
 
@@ -152,9 +169,13 @@ void CheckVariables(const LayerListing& listing, const LayerVariables& variables
     EachPlace(variables.enableApiLayers, [&](const std::string& value, const Place& place) {
         std::vector<std::string> missing;
         for (const std::string& name : SplitEnabledLayers(value)) {
-            const bool present = std::any_of(listing.layers.begin(), listing.layers.end(), [&](const ListedLayer& layer) {
-                return Loaded(layer) && layer.manifest.name == name;
-            });
+            // A layer found only through XR_API_LAYER_PATH is no listed layer, but the chain holds it.
+            const std::vector<std::string>& chain = listing.standard.layers;
+            const bool present =
+                std::find(chain.begin(), chain.end(), name) != chain.end() ||
+                std::any_of(listing.layers.begin(), listing.layers.end(), [&](const ListedLayer& layer) {
+                    return Loaded(layer) && layer.manifest.name == name;
+                });
             if (!present) missing.push_back(Quoted(name));
         }
         const std::string subject = "XR_ENABLE_API_LAYERS (" + std::string(place.where) + ")";
@@ -175,8 +196,8 @@ void CheckVariables(const LayerListing& listing, const LayerVariables& variables
     EachPlace(variables.apiLayerPath, [&](const std::string& value, const Place& place) {
         findings.push_back({"env-api-layer-path", Severity::Info, "XR_API_LAYER_PATH (" + std::string(place.where) + ")",
                             "XR_API_LAYER_PATH " + Quoted(value) +
-                                " replaces the registered explicit layers with the manifests in its folders, for "
-                                "applications that are not elevated; elevated ones ignore it.",
+                                " replaces the registered explicit layers with the manifests in its folders, for " +
+                                Ordinary(listing.view) + "; " + Privileged(listing.view) + " ignore it.",
                             place.removal});
     });
 }
@@ -196,12 +217,12 @@ void CheckChains(const LayerListing& listing, std::vector<Finding>& findings) {
     }
     if (standard.fails)
         findings.push_back({"layer-chain-fails", Severity::Error, subject,
-                            "xrCreateInstance fails with " + *standard.fails + " for applications that are not elevated: " +
+                            "xrCreateInstance fails with " + *standard.fails + " for " + Ordinary(listing.view) + ": " +
                                 standard.reason + ".",
                             advice});
     if (elevated.fails)
         findings.push_back({"layer-chain-fails", Severity::Error, subject,
-                            "xrCreateInstance fails with " + *elevated.fails + " for elevated applications: " +
+                            "xrCreateInstance fails with " + *elevated.fails + " for " + Privileged(listing.view) + ": " +
                                 elevated.reason + ".",
                             advice});
 }

@@ -1,8 +1,33 @@
+#include <algorithm>
+#include <cstdlib>
+
 #include "catalogue/doctor.hpp"
+#include "catalogue/layer_check.hpp"
+#include "catalogue/layer_input.hpp"
 #include "catalogue/xdg_doctor.hpp"
 #include "ctl/doctor_report.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/xdg_commands.hpp"
+
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The API layers' findings, for applications started here and for set-user-ID ones, whose
+// loader reads the folders as secure execution does.
+std::vector<Finding> LayerFindings() {
+    LayerListing listing = ReadXdgLayerListing(false);
+    listing.elevated = ReadXdgLayerListing(true).elevated;
+    LayerVariables variables;
+    variables.enableApiLayers.process = Variable("XR_ENABLE_API_LAYERS");
+    variables.apiLayerPath.process = Variable("XR_API_LAYER_PATH");
+    return CheckLayers(listing, variables);
+}
+
+}  // namespace
 
 CommandSpec DoctorCommand() {
     CommandSpec command;
@@ -14,7 +39,8 @@ CommandSpec DoctorCommand() {
         "active files in the loader's order (dangling links, broken files, folders it\n"
         "may not search), the manifest, and its library (an ELF object of this machine\n"
         "exporting the negotiation function, with every library it needs found; read,\n"
-        "never loaded). Only reads. Exit code 6 when a finding is an error.";
+        "never loaded); then the API layers, as \"tolvanectl layers\" lists them. Only\n"
+        "reads. Exit code 6 when a finding is an error.";
     command.options = {
         {archRefusedOption, "means nothing on Linux, and is refused"},
         {{"--json", ""}, "one JSON document (schema 1) instead of the text"},
@@ -25,8 +51,12 @@ CommandSpec DoctorCommand() {
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgDoctorReport xdg = DiagnoseXdg(ReadXdgEnvironment(), LoaderArchName());
+        std::vector<Finding> findings = xdg.findings;
+        for (Finding& finding : LayerFindings()) findings.push_back(std::move(finding));
+        std::stable_sort(findings.begin(), findings.end(),
+                         [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
         DoctorReport report;
-        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, xdg.findings, xdg.activeFile});
+        report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, std::move(findings), xdg.activeFile});
         out.Write(parsed.Has("--json") ? DoctorJson(report) : DoctorText(report, OutputWidth(parsed, out)));
         return report.HasError() ? ExitCode::FoundError : ExitCode::Done;
     };

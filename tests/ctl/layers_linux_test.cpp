@@ -121,6 +121,11 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
         const std::string log = loader.out + loader.err;
         EXPECT_EQ(chain, LoggedLayers(log)) << log;
         EXPECT_EQ(fails, log.find("xrCreateInstance failed") != std::string::npos) << log;
+
+        // The doctor calls a failing chain an error, and only then: Alpha itself loads.
+        const ProgramRun doctor = home.Run(Tolvanectl(), {"doctor", "--json"}, variables);
+        EXPECT_EQ(doctor.exitCode, fails ? 6 : 0) << doctor.out << doctor.err;
+        EXPECT_EQ(doctor.out.find("\"layer-chain-fails\"") != std::string::npos, fails) << doctor.out;
     }
 }
 
