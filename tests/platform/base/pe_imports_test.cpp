@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/base/pe_image.hpp"
 #include "platform/base/pe_layout.hpp"
@@ -11,6 +12,20 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The linker orders a DLL's import table by where it found each import library, so a DLL the
+// build makes lists the same names in another order in another checkout.
+Names Sorted(Names names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The functions taken from `dll`, found by its name rather than its place in the table.
+const PeImportedFunctions& FunctionsFrom(const PeImports& imports, const std::string& dll) {
+    const auto at = std::find(imports.required.begin(), imports.required.end(), dll);
+    if (at == imports.required.end()) throw std::runtime_error(dll + " is not imported");
+    return imports.functions.at(static_cast<size_t>(at - imports.required.begin()));
+}
 
 uint32_t OptionalHeader(const std::string& bytes) {
     return (static_cast<unsigned char>(bytes[0x3C]) | static_cast<unsigned char>(bytes[0x3D]) << 8) + 24;
@@ -41,7 +56,7 @@ TEST(ReadPeImports, ReadsTheImportTablesOfRealDlls) {
         const PeImports imports = ReadPeImports(c.bytes);
         EXPECT_EQ(imports.problem, "");
         EXPECT_EQ(imports.machine, c.machine);
-        EXPECT_EQ(imports.required, c.required);
+        EXPECT_EQ(Sorted(imports.required), Sorted(c.required));
         EXPECT_EQ(imports.delayed, c.delayed);
         EXPECT_EQ(imports.delayedProblem, "");
     }
@@ -50,11 +65,12 @@ TEST(ReadPeImports, ReadsTheImportTablesOfRealDlls) {
 TEST(ReadPeImports, ReadsTheFunctionsTakenFromEachDll) {
     const PeImports imports = ReadPeImports(DependencyDllBytes("x64/tlvdep_a"));
     ASSERT_EQ(imports.functions.size(), imports.required.size());
-    EXPECT_EQ(imports.functions[2].names, Names{"tlvdepB"});
-    EXPECT_TRUE(imports.functions[2].ordinals.empty());
-    const Names& kernel = imports.functions[0].names;
+    EXPECT_EQ(FunctionsFrom(imports, "tlvdep_b.dll").names, Names{"tlvdepB"});
+    EXPECT_TRUE(FunctionsFrom(imports, "tlvdep_b.dll").ordinals.empty());
+    const Names& kernel = FunctionsFrom(imports, "KERNEL32.dll").names;
     EXPECT_NE(std::find(kernel.begin(), kernel.end(), "VirtualProtect"), kernel.end());
-    EXPECT_EQ(ReadPeImports(StubDllBytes("needs_b_x86")).functions.at(2).names, Names{"tlvdepB"}) << "PE32's narrower entries";
+    EXPECT_EQ(FunctionsFrom(ReadPeImports(StubDllBytes("needs_b_x86")), "tlvdep_b.dll").names, Names{"tlvdepB"})
+        << "PE32's narrower entries";
 }
 
 TEST(ReadPeImports, ADamagedTableIsAProblemNeverARead) {
