@@ -41,11 +41,7 @@ CommandSpec DoctorCommand() {
         "exporting the negotiation function, with every library it needs found; read,\n"
         "never loaded); then the API layers, as \"tolvanectl layers\" lists them. Only\n"
         "reads. Exit code 6 when a finding is an error.";
-    command.options = {
-        {archRefusedOption, "means nothing on Linux, and is refused"},
-        {{"--json", ""}, "one JSON document (schema 1) instead of the text"},
-        {wideOption, wideHelp},
-    };
+    command.options = ReportOptions("the text");
     command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage),
                          General(ExitCode::FoundError)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {

@@ -15,11 +15,7 @@ CommandSpec LayersCommand() {
         "folders the loader searches, in its order, with its state; then the chain of\n"
         "layers an application gets in this environment, and a set-user-ID one, for\n"
         "which the loader reads no XDG variable and no XR_API_LAYER_PATH.";
-    command.options = {
-        {archRefusedOption, "means nothing on Linux, and is refused"},
-        {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
-        {wideOption, wideHelp},
-    };
+    command.options = ReportOptions("the table");
     command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);

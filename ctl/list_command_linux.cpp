@@ -57,11 +57,7 @@ CommandSpec ListCommand() {
         "at: the index to choose it by, the display name, the family, the manifest and\n"
         "library paths, where it was found, and the state: usable, manifest missing,\n"
         "library missing, or the manifest's error. \"*\" marks the one the loader takes.";
-    command.options = {
-        {archRefusedOption, "means nothing on Linux, and is refused"},
-        {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
-        {wideOption, wideHelp},
-    };
+    command.options = ReportOptions("the table");
     command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);

@@ -77,11 +77,7 @@ CommandSpec StatusCommand() {
         "Shows the file the loader takes (XR_RUNTIME_JSON, else the first active file\n"
         "that exists: a link and what it holds, or a file of its own), whether it is\n"
         "one of the installed runtimes list shows, and whether that one is usable.";
-    command.options = {
-        {archRefusedOption, "means nothing on Linux, and is refused"},
-        {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
-        {wideOption, wideHelp},
-    };
+    command.options = ReportOptions("the table");
     command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);

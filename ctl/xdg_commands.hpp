@@ -2,6 +2,9 @@
 // The commands of tolvanectl on Linux, on the loader's XDG convention: the same names, output
 // shapes, JSON and exit codes as on Windows, with the active files in place of "ActiveRuntime".
 
+#include <string_view>
+#include <vector>
+
 #include "ctl/command.hpp"
 
 CommandSpec ListCommand();
@@ -16,3 +19,7 @@ CommandSpec LayersCommand();
 // serves applications of every architecture. Raises EUsageError when `parsed` has it.
 inline constexpr OptionRule archRefusedOption{"--arch", "<arch>"};
 void RefuseArch(const ParsedOptions& parsed);
+
+// The options of a command that reports: --arch (refused), --json in place of `form` ("the
+// table"), and --wide.
+std::vector<CommandOption> ReportOptions(std::string_view form);
