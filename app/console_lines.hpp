@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/runtime_list.hpp"
+#include "catalogue/runtimes/list.hpp"
 
 // The header, the indexed list (or the line that none was found), the usage note, the example
 // call with `executable` and the prompt, one string per line, without line ends. A name is shown

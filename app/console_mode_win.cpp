@@ -2,8 +2,8 @@
 
 #include "app/console_lines.hpp"
 #include "app/index_text.hpp"
-#include "catalogue/activation.hpp"
-#include "catalogue/runtime_list.hpp"
+#include "catalogue/runtimes/activation.hpp"
+#include "catalogue/runtimes/list.hpp"
 #include "platform/os/process_exit_win.hpp"
 #include "platform/base/text.hpp"
 

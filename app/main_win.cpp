@@ -7,7 +7,7 @@
 
 #include "app/command_line.hpp"
 #include "app/console_mode_win.hpp"
-#include "catalogue/runtime_list.hpp"
+#include "catalogue/runtimes/list.hpp"
 #include "platform/gui/application_win.hpp"
 #include "platform/os/console_streams_win.hpp"
 #include "platform/os/module_path_win.hpp"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/base/errors.hpp"
-#include "platform/base/json_reader.hpp"
-#include "platform/base/jsoncpp_reader.hpp"
+#include "platform/json/reader.hpp"
+#include "platform/json/jsoncpp_reader.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 
 namespace {
 

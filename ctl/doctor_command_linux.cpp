@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "catalogue/doctor.hpp"
-#include "catalogue/layer_check.hpp"
-#include "catalogue/layer_input.hpp"
-#include "catalogue/xdg_doctor.hpp"
+#include "catalogue/doctor/doctor.hpp"
+#include "catalogue/layers/check.hpp"
+#include "catalogue/layers/input.hpp"
+#include "catalogue/doctor/xdg_doctor.hpp"
 #include "ctl/doctor_report.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/xdg_commands.hpp"

@@ -1,7 +1,7 @@
 #include "ctl/doctor_command_win.hpp"
 
-#include "catalogue/doctor.hpp"
-#include "catalogue/doctor_input.hpp"
+#include "catalogue/doctor/doctor.hpp"
+#include "catalogue/doctor/input.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/doctor_report.hpp"
 #include "ctl/output_width.hpp"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "catalogue/doctor.hpp"
+#include "catalogue/doctor/doctor.hpp"
 
 // For people, for example:
 //

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 #include "ctl/guard_targets.hpp"
 
 enum class GuardFinding {

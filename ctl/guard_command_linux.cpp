@@ -1,5 +1,5 @@
-#include "catalogue/active_link.hpp"
-#include "catalogue/xdg_listing.hpp"
+#include "catalogue/runtimes/active_link.hpp"
+#include "catalogue/runtimes/xdg_listing.hpp"
 #include "ctl/command_failure.hpp"
 #include "ctl/fight_limit.hpp"
 #include "ctl/guard_check.hpp"

@@ -1,7 +1,7 @@
 #include "ctl/guard_loop_win.hpp"
 
-#include "catalogue/activation.hpp"
-#include "catalogue/registry_keys.hpp"
+#include "catalogue/runtimes/activation.hpp"
+#include "catalogue/loader/registry_keys.hpp"
 #include "ctl/command_failure.hpp"
 #include "ctl/fight_limit.hpp"
 #include "ctl/guard_check.hpp"

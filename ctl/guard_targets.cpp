@@ -1,6 +1,6 @@
 #include "ctl/guard_targets.hpp"
 
-#include "catalogue/active_runtime_check.hpp"
+#include "catalogue/runtimes/active_check.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/command_failure.hpp"
 #include "ctl/runtime_text.hpp"

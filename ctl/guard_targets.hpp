@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 struct GuardTarget {
     RegistryView view = RegistryView::Bits64;

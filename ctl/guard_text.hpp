@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/registration.hpp"
+#include "catalogue/runtimes/registration.hpp"
 #include "ctl/fight_limit.hpp"
 #include "ctl/guard_targets.hpp"
 #include "platform/base/calendar_time.hpp"

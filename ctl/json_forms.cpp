@@ -1,6 +1,6 @@
 #include "ctl/json_forms.hpp"
 
-#include "catalogue/runtime_family.hpp"
+#include "catalogue/runtimes/family.hpp"
 #include "ctl/runtime_text.hpp"
 
 void WriteRegistryValue(JsonWriter& json, const RegistryValue& value) {

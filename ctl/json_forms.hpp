@@ -2,8 +2,8 @@
 // The JSON forms that several commands share, so that a registry value or a registered entry
 // has the same members wherever it appears (docs/tolvanectl-json.md describes them).
 
-#include "catalogue/runtime_listing.hpp"
-#include "platform/base/json_writer.hpp"
+#include "catalogue/runtimes/listing.hpp"
+#include "platform/json/writer.hpp"
 
 // The version of the documents' shape, in every document's "schema" member. It changes only
 // when a member changes its meaning or goes away; new members may come without it.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/layer_listing.hpp"
+#include "catalogue/layers/chain.hpp"
 
 // Raises ECommandFailure NoSuchRuntime for the first of `names` that is none of `found`
 // (ExplicitLayersOf the program's listing),

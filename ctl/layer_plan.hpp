@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/layer_listing.hpp"
-#include "catalogue/layer_switch.hpp"
+#include "catalogue/layers/chain.hpp"
+#include "catalogue/layers/switch.hpp"
 
 // The layer of `listing` registered in `hive` that `text` names, by the first rule that finds
 // any: only decimal digits, the index as `layers list` shows it; a manifest path, equal letter

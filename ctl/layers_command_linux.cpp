@@ -1,4 +1,4 @@
-#include "catalogue/layer_input.hpp"
+#include "catalogue/layers/input.hpp"
 #include "ctl/layers_report.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/xdg_commands.hpp"

@@ -1,6 +1,6 @@
 #include "ctl/layers_command_win.hpp"
 
-#include "catalogue/layer_input.hpp"
+#include "catalogue/layers/input.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/layer_plan.hpp"
 #include "ctl/layers_report.hpp"

@@ -3,7 +3,7 @@
 #include "ctl/arch.hpp"
 #include "ctl/json_forms.hpp"
 #include "ctl/runtime_text.hpp"
-#include "platform/base/json_writer.hpp"
+#include "platform/json/writer.hpp"
 #include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 

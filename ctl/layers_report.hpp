@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/layer_listing.hpp"
+#include "catalogue/layers/chain.hpp"
 
 // Per view a heading line, a table (index, kind, hive, name, data, manifest, library,
 // description, state with its reason), and the two chains under it:

@@ -1,11 +1,11 @@
 #include "ctl/list_report.hpp"
 
-#include "catalogue/runtime_family.hpp"
+#include "catalogue/runtimes/family.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/json_forms.hpp"
 #include "ctl/runtime_text.hpp"
 #include "ctl/stacked_table.hpp"
-#include "platform/base/json_writer.hpp"
+#include "platform/json/writer.hpp"
 #include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 

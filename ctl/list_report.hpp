@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 // Per view a heading line, then a table with a header row and one row per entry: "*" before
 // the active entry, its index (or "-"), display name (or "-"), family, registry data, manifest

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "catalogue/loader_judgement.hpp"
-#include "catalogue/registry_keys.hpp"
+#include "catalogue/runtimes/judgement.hpp"
+#include "catalogue/loader/registry_keys.hpp"
 #include "platform/os/system_folders_win.hpp"
 #include "ctl/arch.hpp"
 #include "platform/base/errors.hpp"

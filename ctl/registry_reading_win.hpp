@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 // The listing of each of `views`, in that order, every entry judged for the loader of its view. A key that is not there is a view with
 // nothing registered; one that is there but cannot be opened (its permissions deny it) is an

@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "catalogue/layer_input.hpp"
-#include "catalogue/launch_environment.hpp"
+#include "catalogue/layers/input.hpp"
+#include "catalogue/loader/launch_environment.hpp"
 #include "ctl/command_failure.hpp"
 #include "ctl/layer_choice.hpp"
 #include "ctl/registry_reading_win.hpp"
 #include "ctl/run_plan.hpp"
 #include "ctl/runtime_choice.hpp"
-#include "platform/base/app_manifest.hpp"
+#include "platform/binary/app_manifest.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/windows_command_line.hpp"
 #include "platform/os/environment_win.hpp"

@@ -10,7 +10,7 @@
 
 #include "ctl/arch.hpp"
 #include "ctl/command.hpp"
-#include "platform/base/pe_image.hpp"
+#include "platform/binary/pe_image.hpp"
 
 inline constexpr OptionRule layerOption{"--layer", "<name>", true};
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 // The entry of `listing` that `text` names, by the first rule that finds any entry:
 //   1. only decimal digits: the entry with that index, as list shows it;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 // The display name, or the manifest path when the manifest could not be read.
 std::string EntryLabel(const ListedRuntime& entry);

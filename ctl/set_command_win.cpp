@@ -1,6 +1,6 @@
 #include "ctl/set_command_win.hpp"
 
-#include "catalogue/activation.hpp"
+#include "catalogue/runtimes/activation.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/registry_reading_win.hpp"
 #include "ctl/set_plan.hpp"

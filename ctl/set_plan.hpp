@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/activation.hpp"
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/activation.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 struct PlannedWrite {
     RegistryView view;

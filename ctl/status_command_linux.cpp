@@ -1,9 +1,9 @@
-#include "catalogue/xdg_listing.hpp"
+#include "catalogue/runtimes/xdg_listing.hpp"
 #include "ctl/json_forms.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/runtime_text.hpp"
 #include "ctl/xdg_commands.hpp"
-#include "platform/base/json_writer.hpp"
+#include "platform/json/writer.hpp"
 #include "platform/base/text_table.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/runtime_listing.hpp"
+#include "catalogue/runtimes/listing.hpp"
 
 // A table with one row per view: ARCH, TYPE ("no key", "absent" or the value's type),
 // REGISTERED ("yes, index 0", "yes" or "no"), NAME, STATE, and VALUE, what it holds as stored.

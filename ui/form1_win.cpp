@@ -1,8 +1,8 @@
 #include "ui/form1_win.hpp"
 
-#include "catalogue/activation.hpp"
-#include "catalogue/discovery.hpp"
-#include "catalogue/runtime_list.hpp"
+#include "catalogue/runtimes/activation.hpp"
+#include "catalogue/runtimes/discovery.hpp"
+#include "catalogue/runtimes/list.hpp"
 #include "platform/base/text.hpp"
 #include "ui/form1_description_win.hpp"
 #include "ui/system_menu_win.hpp"

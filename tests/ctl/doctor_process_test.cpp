@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "catalogue/doctor.hpp"
-#include "catalogue/doctor_input.hpp"
-#include "platform/base/json_reader.hpp"
+#include "catalogue/doctor/doctor.hpp"
+#include "catalogue/doctor/input.hpp"
+#include "platform/json/reader.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"

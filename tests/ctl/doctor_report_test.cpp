@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 
 namespace {
 

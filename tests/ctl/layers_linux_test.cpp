@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 #include "tests/support/scratch_xdg_linux.hpp"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include "ctl/command_failure.hpp"
 #include "ctl/layer_plan.hpp"
 #include "ctl/layers_report.hpp"
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 #include "tests/support/registry_values.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ctl/json_forms.hpp"
 #include "ctl/list_report.hpp"
 #include "ctl/status_report.hpp"
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 #include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 #include "tests/support/current_directory.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/base/elf_image.hpp"
+#include "platform/binary/elf_image.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/base/errors.hpp"
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 #include "tests/fuzz/json_writer.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/json_reader.hpp"
-#include "platform/base/json_writer.hpp"
+#include "platform/json/reader.hpp"
+#include "platform/json/writer.hpp"
 #include "platform/base/text.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/base/json_value.hpp"
+#include "platform/json/value.hpp"
 
 // The document as standard JSON (RFC 8259): strings in double quotes with the escapes the
 // standard requires (\" \\ and \u00XX for control characters), integers as their digits,

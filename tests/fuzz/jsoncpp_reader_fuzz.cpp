@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/jsoncpp_reader.hpp"
-#include "tests/platform/base/jsoncpp_real.hpp"
+#include "platform/json/jsoncpp_reader.hpp"
+#include "tests/platform/json/jsoncpp_real.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every rule is reached by short texts; long ones would only fill memory with jsoncpp's

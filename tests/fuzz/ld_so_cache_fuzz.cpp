@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/base/ld_so_cache.hpp"
+#include "platform/binary/ld_so_cache.hpp"
 
 namespace {
 

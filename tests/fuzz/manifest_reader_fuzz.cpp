@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/manifest_reader.hpp"
-#include "catalogue/runtime_family.hpp"
-#include "catalogue/runtime_list.hpp"
+#include "catalogue/runtimes/manifest_reader.hpp"
+#include "catalogue/runtimes/family.hpp"
+#include "catalogue/runtimes/list.hpp"
 #include "platform/base/errors.hpp"
-#include "platform/base/json_reader.hpp"
-#include "catalogue/manifest_text.hpp"
+#include "platform/json/reader.hpp"
+#include "catalogue/loader/manifest_text.hpp"
 #include "platform/base/text.hpp"
 
 namespace {

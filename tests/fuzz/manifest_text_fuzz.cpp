@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/manifest_text.hpp"
+#include "catalogue/loader/manifest_text.hpp"
 #include "platform/base/errors.hpp"
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 #include "tests/fuzz/json_writer.hpp"
 
 namespace {

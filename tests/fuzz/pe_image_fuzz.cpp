@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/base/pe_image.hpp"
+#include "platform/binary/pe_image.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/pe_image.hpp"
-#include "platform/base/pe_imports.hpp"
+#include "platform/binary/pe_image.hpp"
+#include "platform/binary/pe_imports.hpp"
 
 namespace {
 

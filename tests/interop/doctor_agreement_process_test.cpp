@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/activation.hpp"
-#include "catalogue/doctor.hpp"
-#include "catalogue/doctor_input.hpp"
-#include "catalogue/manifest_reader.hpp"
-#include "catalogue/runtime_listing.hpp"
-#include "platform/base/json_reader.hpp"
+#include "catalogue/runtimes/activation.hpp"
+#include "catalogue/doctor/doctor.hpp"
+#include "catalogue/doctor/input.hpp"
+#include "catalogue/runtimes/manifest_reader.hpp"
+#include "catalogue/runtimes/listing.hpp"
+#include "platform/json/reader.hpp"
 #include "platform/base/path_text.hpp"
 #include "platform/os/file_ops.hpp"
 #include "platform/os/system_folders_win.hpp"

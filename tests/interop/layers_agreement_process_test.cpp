@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/json_reader.hpp"
+#include "platform/json/reader.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"

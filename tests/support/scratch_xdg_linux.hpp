@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/xdg_search.hpp"
+#include "catalogue/loader/xdg_search.hpp"
 #include "tests/support/temp_dir.hpp"
 
 struct ProgramRun {

@@ -9,7 +9,7 @@
 
 #include <commctrl.h>
 
-#include "catalogue/runtime_list.hpp"
+#include "catalogue/runtimes/list.hpp"
 #include "platform/gui/dark_style_win.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/runtime_fixture.hpp"

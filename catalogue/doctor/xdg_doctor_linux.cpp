@@ -1,0 +1,117 @@
+#include "catalogue/doctor/xdg_doctor.hpp"
+
+#include <algorithm>
+
+#include "catalogue/runtimes/xdg_check.hpp"
+#include "platform/os/file_ops.hpp"
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string TargetOf(const ProbedCandidate& probed) {
+    return probed.state == CandidateState::Exists ? probed.realPath : "";
+}
+
+void CheckSearch(const ActiveFileSearch& search, std::string_view arch, LoaderVerdict& verdict,
+                 std::vector<Finding>& notes) {
+    const ProbedCandidate* legacy = search.Legacy();
+    const ProbedCandidate* newer = search.Newer();
+    for (size_t i = 0; i < search.candidates.size(); ++i) {
+        const ProbedCandidate& probed = search.candidates[i];
+        // Only what lies before each loader's choice matters to it.
+        const size_t legacyEnd = search.legacyChoice.value_or(search.legacyFailure.value_or(search.candidates.size()));
+        if (probed.state == CandidateState::DanglingLink && !probed.candidate.archName && i < legacyEnd) {
+            verdict.Add({"active-dangling-link", legacy ? Severity::Warning : Severity::Error, probed.candidate.path,
+                         "The link points at " + Quoted(probed.linkTarget) +
+                             ", which does not exist; the loader skips it as if it were not there and " +
+                             (legacy ? "takes " + Quoted(legacy->candidate.path) + " instead."
+                                     : "finds no other active runtime."),
+                         "Make a runtime active again with \"tolvanectl set <runtime>\", or remove the link."});
+        }
+        if (probed.state == CandidateState::Unsearchable && search.legacyFailure == i) {
+            verdict.Add({"active-folder-unsearchable", Severity::Error, probed.candidate.path,
+                         "Asking whether this file exists fails (" + probed.error +
+                             "); the loader gives up there with XR_ERROR_RUNTIME_FAILURE and looks no further.",
+                         "Give the folders on the way back their search permission (chmod a+x)."});
+        }
+    }
+    if (!legacy && !search.legacyFailure) {
+        verdict.Add({"active-none", Severity::Error, "openxr/1/" + std::string(ActiveFileName),
+                     "No active runtime file exists in any folder the loader searches, so OpenXR applications find "
+                     "no runtime (\"failed to determine active runtime file path for this environment\").",
+                     "Make one of the installed runtimes active with \"tolvanectl set <runtime>\"."});
+    }
+    if (newer && newer != legacy && (!legacy || TargetOf(*newer) != TargetOf(*legacy))) {
+        notes.push_back({"active-arch-file-differs", Severity::Warning, newer->candidate.path,
+                         "Loaders from 1.0.29 take this file first, " +
+                             (legacy ? "while loader 1.0.20 takes " + Quoted(legacy->candidate.path) +
+                                           ": applications get different runtimes by the loader they bring."
+                                     : std::string("while loader 1.0.20 does not read it: applications with that loader "
+                                                   "find no runtime.")),
+                         "Let \"tolvanectl set <runtime>\" write both names, or remove the left-over " +
+                             ArchActiveFileName(arch) + "."});
+    }
+    if (legacy && !legacy->regularFile) {
+        verdict.Add({"active-not-a-file", Severity::Error, legacy->candidate.path,
+                     "The loader takes this path, but it is no regular file (a folder, perhaps); it fails on it and "
+                     "does not look further.",
+                     "Remove it and make a runtime active with \"tolvanectl set <runtime>\"."});
+    }
+}
+
+void SortBySeverity(std::vector<Finding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
+}
+
+}  // namespace
+
+XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
+    XdgDoctorReport report;
+    LoaderVerdict verdict;
+    std::vector<Finding> notes;
+    SharedLibraryFiles files(env);
+    const ActiveFileSearch search = ProbeActiveFiles(env, arch);
+
+    if (search.runtimeJson) {
+        report.activeFile = *search.runtimeJson;
+        notes.push_back({"env-runtime-json", Severity::Warning, "XR_RUNTIME_JSON",
+                         "XR_RUNTIME_JSON is set to " + Quoted(*search.runtimeJson) +
+                             "; applications started from here take that manifest and ignore the active files.",
+                         "Unset it (unset XR_RUNTIME_JSON) to use the runtime that \"tolvanectl set\" chose."});
+        if (!FileExists(*search.runtimeJson)) {
+            verdict.Add({"env-runtime-json-missing", Severity::Error, *search.runtimeJson,
+                         "XR_RUNTIME_JSON names no file; the loader does not fall back to the active files.",
+                         "Unset XR_RUNTIME_JSON or point it at a runtime's manifest."});
+        } else {
+            CheckXdgManifest(*search.runtimeJson, files, verdict);
+        }
+    } else {
+        CheckSearch(search, arch, verdict, notes);
+        if (const ProbedCandidate* legacy = search.Legacy(); legacy && legacy->regularFile && verdict.Loads()) {
+            report.activeFile = legacy->candidate.path;
+            CheckXdgManifest(legacy->candidate.path, files, verdict);
+            // The loader does not look past a file it cannot use; say what it leaves behind.
+            if (!verdict.Loads()) {
+                for (size_t i = *search.legacyChoice + 1; i < search.candidates.size(); ++i) {
+                    const ProbedCandidate& later = search.candidates[i];
+                    if (later.candidate.archName || later.state != CandidateState::Exists) continue;
+                    notes.push_back({"active-no-fall-through", Severity::Info, legacy->candidate.path,
+                                     "The loader stops at this file and never reaches " +
+                                         Quoted(later.candidate.path) + ", which comes later in its search.",
+                                     "Correct or remove this file, or make a runtime active with \"tolvanectl set\"."});
+                    break;
+                }
+            }
+        } else if (legacy) {
+            report.activeFile = legacy->candidate.path;
+        }
+    }
+    report.activeRuntimeLoads = verdict.Loads();
+    report.findings = verdict.Findings();
+    for (Finding& note : notes) report.findings.push_back(std::move(note));
+    SortBySeverity(report.findings);
+    return report;
+}
+

@@ -1,0 +1,139 @@
+#include "catalogue/libraries/so_check.hpp"
+
+#include <set>
+#include <vector>
+
+#include "platform/base/errors.hpp"
+#include "platform/os/file_ops.hpp"
+#include "platform/os/real_path.hpp"
+
+namespace {
+
+// Enough for any library's headers and symbol tables; a runtime library is rarely past 100 MiB.
+constexpr uint64_t libraryReadLimit = uint64_t{1} << 30;
+// A library's needs are followed this far: far more than any runtime's tree of libraries.
+constexpr size_t maxLibraries = 512;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string RealPath(const std::string& path) { return ResolvedPath(path).value_or(path); }
+
+std::string FolderOfPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// This program's own class and machine: what an application built like it loads.
+constexpr int ownBits = sizeof(void*) * 8;
+#if defined(__x86_64__)
+constexpr uint16_t ownMachine = ElfMachineX86_64;
+#elif defined(__aarch64__)
+constexpr uint16_t ownMachine = ElfMachineAarch64;
+#elif defined(__i386__)
+constexpr uint16_t ownMachine = ElfMachineX86;
+#elif defined(__arm__)
+constexpr uint16_t ownMachine = ElfMachineArm;
+#else
+constexpr uint16_t ownMachine = 0;
+#endif
+
+}  // namespace
+
+SharedLibraryFiles::SharedLibraryFiles(const XdgEnvironment& env) : env(env) {
+    try {
+        cache = ReadLdCache(ReadFileBytes("/etc/ld.so.cache", libraryReadLimit));
+    } catch (const Exception&) {
+    }
+}
+
+const ElfImage& SharedLibraryFiles::Image(const std::string& path) {
+    auto found = images.find(path);
+    if (found != images.end()) return found->second;
+    ElfImage image;
+    try {
+        image = ReadElfImage(ReadFileBytes(path, libraryReadLimit));
+    } catch (const Exception& error) {
+        image.problem = error.Message();
+    }
+    return images.emplace(path, std::move(image)).first->second;
+}
+
+bool SharedLibraryFiles::Fits(const std::string& path) {
+    if (!FileExists(path)) return false;
+    const ElfImage& image = Image(path);
+    return image.problem.empty() && image.bits == ownBits && image.machine == ownMachine;
+}
+
+std::optional<LibraryFound> SharedLibraryFiles::Find(const std::string& name, const Requester& requester) {
+    const auto lookup = [&](const std::string& wanted) {
+        std::vector<std::string> paths;
+        for (const LdCacheEntry& entry : cache.entries)
+            if (entry.name == wanted) paths.push_back(entry.path);
+        return paths;
+    };
+    return FindSharedLibrary(name, requester, env.libraryPath, lookup, DefaultLibraryFolders(),
+                             [&](const std::string& path) { return Fits(path); });
+}
+
+void CheckSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
+                        LoaderVerdict& verdict) {
+    const ElfImage& image = files.Image(library);
+    if (!image.problem.empty()) {
+        verdict.Add({"library-not-elf", Severity::Error, library,
+                     "The library is not an ELF shared object the loader can load: " + image.problem + ".",
+                     "Reinstall the runtime: this file is damaged or is not its library."});
+        return;
+    }
+    if (image.bits != ownBits || image.machine != ownMachine) {
+        verdict.Add({"library-wrong-machine", Severity::Error, library,
+                     "The library is a " + std::to_string(image.bits) + "-bit " + ElfMachineName(image.machine) +
+                         " object, but applications here load only " + std::to_string(ownBits) + "-bit " +
+                         ElfMachineName(ownMachine) + " ones.",
+                     "Install the runtime's build for " + ElfMachineName(ownMachine) + "."});
+        return;
+    }
+    if (image.hasDynamicSymbols && !image.Defines(negotiate)) {
+        verdict.Add({"library-no-negotiate-export", Severity::Error, library,
+                     "The library does not export " + Quoted(negotiate) + ", the function the loader negotiates with.",
+                     "This is not an OpenXR runtime library, or not the one the manifest means: check its "
+                     "\"library_path\" and \"functions\"."});
+        return;
+    }
+    // Every library in the tree must be found, or dlopen() fails as a whole.
+    std::vector<std::string> queue{library};
+    std::set<std::string> seen{RealPath(library)};
+    for (size_t next = 0; next < queue.size() && queue.size() < maxLibraries; ++next) {
+        const ElfImage& needing = files.Image(queue[next]);
+        const Requester requester{FolderOfPath(queue[next]), needing.rpath, needing.runpath};
+        for (const std::string& name : needing.needed) {
+            const std::optional<LibraryFound> found = files.Find(name, requester);
+            if (!found) {
+                verdict.Add({"library-needs-missing", Severity::Error, queue[next],
+                             "The library needs " + Quoted(name) +
+                                 ", which the dynamic linker finds nowhere (LD_LIBRARY_PATH, the library's RUNPATH "
+                                 "or RPATH, /etc/ld.so.cache, the default folders).",
+                             "Install the package that holds " + name + ", or reinstall the runtime."});
+                return;
+            }
+            if (seen.insert(RealPath(found->path)).second) queue.push_back(found->path);
+        }
+    }
+}
+
+void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, const XdgEnvironment& env,
+                          LoaderVerdict& verdict) {
+    SharedLibraryFiles files(env);
+    std::string library = libraryPath;
+    if (libraryPath.find('/') == std::string::npos) {
+        const std::optional<LibraryFound> found = files.Find(libraryPath, Requester{});
+        if (!found) {
+            verdict.Add({"library-not-found", Severity::Error, libraryPath,
+                         "the dynamic linker finds " + Quoted(libraryPath) +
+                             " nowhere (LD_LIBRARY_PATH, /etc/ld.so.cache, the default folders)",
+                         ""});
+            return;
+        }
+        library = found->path;
+    }
+    CheckSharedLibrary(library, negotiate, files, verdict);
+}

@@ -1,0 +1,85 @@
+#include "catalogue/runtimes/judgement.hpp"
+
+#include <string_view>
+
+#include "catalogue/runtimes/check.hpp"
+
+namespace {
+
+struct Brief {
+    std::string_view id;
+    std::string_view words;
+};
+
+constexpr Brief briefs[] = {
+    {"active-quoted", "quotation marks in the path"},
+    {"active-relative", "not a full path"},
+    {"active-wrong-suffix", "not a .json path"},
+    {"active-missing-file", "manifest missing"},
+    {"active-not-ascii", "path outside ASCII"},
+    {"manifest-unreadable", "manifest unreadable"},
+    {"manifest-not-object", "manifest is no object"},
+    {"manifest-format-version-missing", "no file_format_version"},
+    {"manifest-format-version-unsupported", "unsupported file_format_version"},
+    {"manifest-library-path-missing", "no library_path"},
+    {"manifest-runtime-not-object", "\"runtime\" is no object"},
+    {"manifest-extension-not-object", "malformed instance extension"},
+    {"library-not-found", "library not found"},
+    {"library-not-ascii", "library path outside ASCII"},
+    {"library-not-pe", "library is no DLL"},
+    {"library-no-negotiate-export", "no negotiation export"},
+    {"library-not-elf", "library is no ELF object"},
+    {"library-needs-missing", "a library it needs is missing"},
+    {"dependency-wrong-machine", "DLL for another machine"},
+    {"dependency-missing-function", "DLL lacks a function"},
+    {"dependency-damaged", "damaged DLL"},
+    {"dependency-split-search", "DLLs split across folders"},
+};
+
+// "The library is built for x86, but ..." names the machine the library is for.
+std::string MachineWords(const std::string& message) {
+    constexpr std::string_view lead = "built for ";
+    const size_t at = message.find(lead);
+    if (at == std::string::npos) return "library for another machine";
+    const size_t begin = at + lead.size();
+    const std::string machine = message.substr(begin, message.find(',', begin) - begin);
+    if (machine == "x86") return "32-bit library";
+    if (machine == "x64") return "64-bit library";
+    return machine + " library";
+}
+
+}  // namespace
+
+std::string ShortReason(const Finding& finding) {
+    if (finding.id == "library-wrong-machine") return MachineWords(finding.message);
+    // A bare name the search path does not hold is the case users meet: say which it is.
+    if (finding.id == "library-not-found" && finding.message.rfind("The library path has no folder", 0) == 0)
+        return "bare library name";
+    // Its subject is the DLL's name: "VCRUNTIME140.dll missing".
+    if (finding.id == "dependency-missing") return finding.subject + " missing";
+    for (const Brief& brief : briefs)
+        if (finding.id == brief.id) return std::string(brief.words);
+    return finding.id;
+}
+
+LoaderJudgement JudgeForLoader(const std::string& manifestPath, const LoaderContext& context) {
+    const LoaderVerdict verdict = CheckRuntimeForLoader(manifestPath, context);
+    LoaderJudgement judgement;
+    judgement.loads = verdict.Loads();
+    if (const Finding* blocking = verdict.FirstBlocking()) {
+        judgement.reason = blocking->message;
+        judgement.shortReason = ShortReason(*blocking);
+    }
+    return judgement;
+}
+
+void JudgeForLoader(RuntimeListing& listing, const LoaderContext& context) {
+    for (ListedRuntime& entry : listing.runtimes) {
+        // An entry without a path is not judged as the current folder's manifest.
+        if (entry.manifestPath.empty()) {
+            entry.loader = LoaderJudgement{false, "The registered name is empty, so it names no manifest.", "no path"};
+            continue;
+        }
+        entry.loader = JudgeForLoader(entry.manifestPath, context);
+    }
+}

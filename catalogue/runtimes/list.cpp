@@ -1,0 +1,5 @@
+#include "catalogue/runtimes/list.hpp"
+
+TAvailableRuntimes RuntimeList;
+
+void ReleaseRuntimeList() { TAvailableRuntimes().swap(RuntimeList); }
