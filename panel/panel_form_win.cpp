@@ -57,13 +57,13 @@ std::string ErrorText(std::exception_ptr error) {
 }  // namespace
 
 TPanelForm::TPanelForm()
-    : Runtimes({{"View", 0, 40}, {"Name", 3, 120}, {"Active", 0, 50}, {"State", 1, 80}, {"Loader", 0, 60}, {"Reason", 4, 120},
+    : Runtimes({{"View", 0, 78}, {"Name", 3, 120}, {"Active", 0, 50}, {"State", 1, 80}, {"Loader", 0, 60}, {"Reason", 4, 120},
                 {"Manifest", 4, 120}},
                false),
-      Layers({{"View", 0, 40}, {"Name", 3, 120}, {"Kind", 0, 60}, {"Hive", 0, 45}, {"State", 1, 80}, {"Reason", 4, 120},
+      Layers({{"View", 0, 78}, {"Name", 3, 120}, {"Kind", 0, 60}, {"Hive", 0, 45}, {"State", 1, 80}, {"Reason", 4, 120},
               {"Manifest", 4, 120}},
              true),
-      Findings({{"View", 0, 40}, {"Severity", 0, 60}, {"Message", 5, 160}, {"Advice", 4, 120}, {"Subject", 3, 100}, {"Fix", 2, 60}},
+      Findings({{"View", 0, 78}, {"Severity", 0, 60}, {"Message", 5, 160}, {"Advice", 4, 120}, {"Subject", 3, 100}, {"Fix", 2, 60}},
                false),
       Pictures(16, 16) {
     for (TChildControl* control :
