@@ -9,6 +9,20 @@
 
 namespace {
 
+// The shell, loaded when the first elevated command runs: a panel that only shows never pays
+// for loading it, which takes longer than everything else its start needs.
+BOOL ShellExecuteElevated(SHELLEXECUTEINFOW& info) {
+    using ShellExecuteExFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+    static const ShellExecuteExFunction shellExecuteEx = [] {
+        const HMODULE shell = LoadLibraryW(L"shell32.dll");
+        return shell ? reinterpret_cast<ShellExecuteExFunction>(
+                           reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteExW")))
+                     : nullptr;
+    }();
+    if (!shellExecuteEx) return FALSE;
+    return shellExecuteEx(&info);
+}
+
 std::string ArgumentsText(const std::vector<std::string>& arguments) {
     std::string text;
     for (const std::string& argument : arguments) text += (text.empty() ? "" : " ") + QuoteWindowsArgument(argument);
@@ -36,7 +50,7 @@ StartedCommand StartCommand(const PanelCommand& command) {
         info.lpFile = program.c_str();
         info.lpParameters = parameters.c_str();
         info.nShow = SW_HIDE;
-        if (ShellExecuteExW(&info) && info.hProcess) started.process.reset(info.hProcess);
+        if (ShellExecuteElevated(info) && info.hProcess) started.process.reset(info.hProcess);
         else started.error = SystemErrorText(GetLastError());
         return started;
     }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <utility>
 
 #include "catalogue/doctor/input.hpp"
 #include "panel/command_runner_win.hpp"
@@ -40,6 +43,18 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
     }
     CloseClipboard();
     return put;
+}
+
+// The file dialogs, loaded when the user first saves a report (see ShellExecuteElevated).
+BOOL AskForFileToSave(OPENFILENAMEW& dialog) {
+    using GetSaveFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static const GetSaveFileNameFunction getSaveFileName = [] {
+        const HMODULE dialogs = LoadLibraryW(L"comdlg32.dll");
+        return dialogs ? reinterpret_cast<GetSaveFileNameFunction>(
+                             reinterpret_cast<void (*)()>(GetProcAddress(dialogs, "GetSaveFileNameW")))
+                       : nullptr;
+    }();
+    return getSaveFileName && getSaveFileName(&dialog);
 }
 
 std::string ErrorText(std::exception_ptr error) {
@@ -81,7 +96,7 @@ TPanelForm::TPanelForm()
     Undo.OnClick = [this] { Run(UndoCommand()); };
     CopyReport.OnClick = [this] { CopyReportText(); };
     SaveReport.OnClick = [this] { SaveReportJson(); };
-    RefreshButton.OnClick = [this] { Refresh(); };
+    RefreshButton.OnClick = [this] { Refresh("Refreshed."); };
     // No error of a handler is a dialog: it is a line in the status line.
     OnError = [this](std::exception_ptr error) { Log("Error: " + ErrorText(error)); };
     OnDestroyed = [] { PostQuitMessage(0); };
@@ -91,12 +106,9 @@ void TPanelForm::Open() {
     Create(Title, RememberedWindowSize(defaultSize, minimumSize), minimumSize);
     Pictures.AddResourceBitmaps(IDB_FAMILY_FIRST, IDB_FAMILY_COUNT);
     Runtimes.SetImages(&Pictures);
-    Refresh();
-    // A selection to act on from the start, so that the runtime buttons are in the tab order.
-    Runtimes.Select(0);
-    Findings.Select(0);
-    UpdateButtons();
-    Log("Ready. Changes run tolvanectl; the command line shows here.");
+    Log("Reading the machine...");
+    // Read while the window is being shown.
+    Refresh("Ready. Changes run tolvanectl; the command line shows here.");
 }
 
 std::vector<HANDLE> TPanelForm::WaitHandles() const {
@@ -110,8 +122,8 @@ void TPanelForm::Signalled(HANDLE handle) {
         DWORD code = 0;
         GetExitCodeProcess(handle, &code);
         running.reset();
-        Log(runningLine + (code == 0 ? ": done" : ": failed with exit code " + std::to_string(code)));
-        Refresh();
+        // The line says how it ended once the lists show what it did.
+        Refresh(runningLine + (code == 0 ? ": done" : ": failed with exit code " + std::to_string(code)));
         return;
     }
     // Several writes of one change come together: every signalled key is taken at once.
@@ -121,23 +133,48 @@ void TPanelForm::Signalled(HANDLE handle) {
     Refresh();
 }
 
-void TPanelForm::Refresh() {
-    watch.Arm();
-    PanelState state;
-    try {
-        state = BuildPanelState(ReadDoctorInput({RegistryView::Bits64, RegistryView::Bits32}));
-    } catch (...) {
-        Log("Error reading the machine: " + ErrorText(std::current_exception()));
+void TPanelForm::Refresh(const std::string& doneText) {
+    if (reading) {
+        // One reading at a time; the one asked for meanwhile follows it.
+        refreshAgain = true;
+        if (!doneText.empty()) againText = doneText;
+        return;
     }
-    runtimeTable = MakeRuntimeTable(state);
-    layerTable = MakeLayerTable(state);
-    findingTable = MakeFindingTable(state);
+    reading = true;
+    watch.Arm();
+    // The machine is read off the window's thread, so that the window is up and answers while
+    // manifests and libraries are read; the result comes back as a message.
+    const HWND window = Handle();
+    std::thread([window, doneText] {
+        auto result = std::make_unique<Reading>();
+        result->doneText = doneText;
+        try {
+            result->state = BuildPanelState(ReadDoctorInput({RegistryView::Bits64, RegistryView::Bits32}));
+        } catch (...) {
+            result->error = ErrorText(std::current_exception());
+        }
+        if (PostMessageW(window, ReadingDone, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
+    }).detach();
+}
+
+void TPanelForm::ShowReading(const Reading& result) {
+    runtimeTable = MakeRuntimeTable(result.state);
+    layerTable = MakeLayerTable(result.state);
+    findingTable = MakeFindingTable(result.state);
     Runtimes.Fill(runtimeTable.table.groups, RowsOf(runtimeTable.table));
     Layers.Fill(layerTable.table.groups, RowsOf(layerTable.table));
     ChainsX64.SetText(layerTable.chains.size() > 0 ? layerTable.chains[0] : "");
     ChainsX86.SetText(layerTable.chains.size() > 1 ? layerTable.chains[1] : "");
     Findings.Fill(findingTable.table.groups, RowsOf(findingTable.table));
+    if (!filled) {
+        // A selection to act on from the start, so that the runtime buttons are in the tab order.
+        filled = true;
+        Runtimes.Select(0);
+        Findings.Select(0);
+    }
     UpdateButtons();
+    if (!result.error.empty()) Log("Error reading the machine: " + result.error);
+    else if (!result.doneText.empty()) Log(result.doneText);
 }
 
 void TPanelForm::UpdateButtons() {
@@ -219,7 +256,7 @@ void TPanelForm::SaveReportJson() {
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrDefExt = L"json";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&dialog)) return;
+    if (!AskForFileToSave(dialog)) return;
     const std::optional<std::string> json = CaptureCommandOutput({"doctor", "--json"});
     const std::string path = Narrow(file);
     if (!json) {
@@ -271,8 +308,15 @@ void TPanelForm::Layout(int width, int height) {
 
 bool TPanelForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == WM_COMMAND && lParam == 0 && LOWORD(wParam) == RefreshCommand) {
-        Refresh();
-        Log("Refreshed.");
+        Refresh("Refreshed.");
+        result = 0;
+        return true;
+    }
+    if (message == ReadingDone) {
+        const std::unique_ptr<Reading> done(reinterpret_cast<Reading*>(lParam));
+        reading = false;
+        ShowReading(*done);
+        if (std::exchange(refreshAgain, false)) Refresh(std::exchange(againText, ""));
         result = 0;
         return true;
     }

@@ -25,7 +25,7 @@ public:
     static constexpr int RefreshCommand = 40001;
 
     TPanelForm();
-    // Creates the window at the remembered size and fills it.
+    // Creates the window at the remembered size and starts filling it.
     void Open();
 
     // What the message loop waits for besides messages: the registry's changes, and the
@@ -33,8 +33,8 @@ public:
     std::vector<HANDLE> WaitHandles() const;
     void Signalled(HANDLE handle);
 
-    // Reads the machine anew and fills the lists.
-    void Refresh();
+    // Reads the machine anew and fills the lists; the status line then says `doneText`, if any.
+    void Refresh(const std::string& doneText = "");
 
     TCaption RuntimesCaption{"&Runtimes"};
     TListView Runtimes;
@@ -55,6 +55,13 @@ protected:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    static constexpr UINT ReadingDone = WM_APP + 1;
+    struct Reading {
+        PanelState state;
+        std::string error;
+        std::string doneText;
+    };
+    void ShowReading(const Reading& reading);
     void UseRuntime(ArchTarget arch);
     void SwitchLayer(int row, bool enable);
     void FixSelected();
@@ -71,4 +78,6 @@ private:
     FindingTable findingTable;
     UniqueHandle running;
     std::string runningLine;
+    bool reading = false, refreshAgain = false, filled = false;
+    std::string againText;
 };

@@ -65,8 +65,9 @@ start_panel() {
   running=$!
   wait_until 300 xdotool search --onlyvisible --name '^Tolvane Panel$' >/dev/null 2>&1 || { fail "the panel did not open"; exit 1; }
   window=$(xdotool search --onlyvisible --name '^Tolvane Panel$' | head -1)
-  wait_until 100 probe status >/dev/null 2>&1
-  sleep 0.5
+  ready() { probe status 2>/dev/null | grep -q '^Ready\.'; }
+  wait_until 150 ready || fail "the panel never said it was ready: '$(probe status)'"
+  sleep 0.3
 }
 close_panel() {
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
