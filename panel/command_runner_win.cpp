@@ -5,6 +5,7 @@
 #include "platform/base/windows_command_line.hpp"
 #include "platform/os/module_path_win.hpp"
 #include "platform/os/system_error_win.hpp"
+#include "platform/os/system_function_win.hpp"
 #include "platform/os/wide_win.hpp"
 
 namespace {
@@ -13,14 +14,8 @@ namespace {
 // for loading it, which takes longer than everything else its start needs.
 BOOL ShellExecuteElevated(SHELLEXECUTEINFOW& info) {
     using ShellExecuteExFunction = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
-    static const ShellExecuteExFunction shellExecuteEx = [] {
-        const HMODULE shell = LoadLibraryW(L"shell32.dll");
-        return shell ? reinterpret_cast<ShellExecuteExFunction>(
-                           reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteExW")))
-                     : nullptr;
-    }();
-    if (!shellExecuteEx) return FALSE;
-    return shellExecuteEx(&info);
+    static const auto shellExecuteEx = LoadSystemFunction<ShellExecuteExFunction>(L"shell32.dll", "ShellExecuteExW");
+    return shellExecuteEx && shellExecuteEx(&info);
 }
 
 std::string ArgumentsText(const std::vector<std::string>& arguments) {

@@ -14,6 +14,7 @@
 #include "panel/window_size_win.hpp"
 #include "platform/base/errors.hpp"
 #include "res/picture_ids.h"
+#include "platform/os/system_function_win.hpp"
 #include "platform/os/wide_win.hpp"
 
 namespace {
@@ -48,12 +49,7 @@ bool PutOnClipboard(HWND owner, const std::string& text) {
 // The file dialogs, loaded when the user first saves a report (see ShellExecuteElevated).
 BOOL AskForFileToSave(OPENFILENAMEW& dialog) {
     using GetSaveFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
-    static const GetSaveFileNameFunction getSaveFileName = [] {
-        const HMODULE dialogs = LoadLibraryW(L"comdlg32.dll");
-        return dialogs ? reinterpret_cast<GetSaveFileNameFunction>(
-                             reinterpret_cast<void (*)()>(GetProcAddress(dialogs, "GetSaveFileNameW")))
-                       : nullptr;
-    }();
+    static const auto getSaveFileName = LoadSystemFunction<GetSaveFileNameFunction>(L"comdlg32.dll", "GetSaveFileNameW");
     return getSaveFileName && getSaveFileName(&dialog);
 }
 
