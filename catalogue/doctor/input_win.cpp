@@ -4,6 +4,8 @@
 
 #include "catalogue/layers/input.hpp"
 #include "catalogue/loader/context.hpp"
+#include "catalogue/runtimes/active_check.hpp"
+#include "catalogue/steam/registry_games.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/environment_win.hpp"
@@ -52,6 +54,17 @@ ViewInput ReadView(RegistryView view, const std::string& windows) {
     return input;
 }
 
+// The current user's Steam games, judged against what the view's applications get.
+std::vector<GameReport> SteamGamesOf(const ViewInput& view) {
+    const std::optional<SteamInstall> steam = RegistrySteamInstall();
+    if (!steam) return {};
+    const ActiveRuntimeVerdict active = view.registryError.empty()
+                                            ? CheckActiveRuntime(view.registration.active, view.expandedActive, view.context)
+                                            : ActiveRuntimeVerdict{};
+    const bool loads = view.registryError.empty() && active.verdict.Loads();
+    return JudgeGames(ReadSteamGames(*steam).games, RegistryGameModel(view.context, active.manifestPath, loads));
+}
+
 }  // namespace
 
 DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
@@ -73,5 +86,7 @@ DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
                               StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey, name)};
     };
     input.layerVariables = {places("XR_ENABLE_API_LAYERS"), places("XR_API_LAYER_PATH")};
+    for (const ViewInput& view : input.views)
+        if (view.context.view == RegistryView::Bits64) input.games = SteamGamesOf(view);
     return input;
 }
