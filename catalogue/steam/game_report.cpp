@@ -61,7 +61,7 @@ public:
                     "The game's loader takes " + Quoted(*runtime) + " (" + Origin() + ") and does not load it: " +
                         blocking->message,
                     options.run ? "choose a runtime that loads in \"tolvanectl run\"" : "point XR_RUNTIME_JSON at a runtime that loads, or remove it");
-            } else if (*runtime != model.machineRuntime) {
+            } else if (model.compared(*runtime) != model.compared(model.machineRuntime)) {
                 Add("game-other-runtime", Severity::Info,
                     "The game takes " + Quoted(*runtime) + " (" + Origin() + "), not the machine's " +
                         (model.machineRuntime.empty() ? std::string("none") : Quoted(model.machineRuntime)) + ".",

@@ -25,6 +25,9 @@ struct GameModel {
     LaunchSyntax syntax = LaunchSyntax::Shell;
     char layerSeparator = ':';
     std::string machineRuntime;  // the manifest the machine's applications take; "" for none
+    // A manifest path as compared with another: the file behind every link on Linux, the
+    // lower-cased path on Windows.
+    std::function<std::string(const std::string& path)> compared;
     bool machineLoads = false;
     std::optional<std::string> enabledLayers;  // XR_ENABLE_API_LAYERS as games inherit it
     RuntimeListing runtimes;  // the entries `tolvanectl run` chooses from, judged for the loader

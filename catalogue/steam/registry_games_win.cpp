@@ -7,6 +7,7 @@
 #include "catalogue/layers/input.hpp"
 #include "catalogue/runtimes/check.hpp"
 #include "catalogue/runtimes/judgement.hpp"
+#include "catalogue/runtimes/runtime_match.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/os/environment_win.hpp"
 #include "platform/os/registry_win.hpp"
@@ -36,6 +37,7 @@ GameModel RegistryGameModel(const LoaderContext& context, const std::string& act
     model.syntax = LaunchSyntax::Windows;
     model.layerSeparator = ';';
     model.machineRuntime = activeManifest;
+    model.compared = [](const std::string& path) { return ComparedPath(path); };
     model.machineLoads = activeLoads;
     model.enabledLayers = EnvironmentVariable(std::string(enableApiLayersVariable));
     try {

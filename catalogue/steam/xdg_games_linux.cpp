@@ -56,7 +56,9 @@ GameModel XdgGameModel(const XdgEnvironment& env, std::string_view arch, const s
     GameModel model;
     model.syntax = LaunchSyntax::Shell;
     model.layerSeparator = ':';
-    model.machineRuntime = activeFile;
+    // The file behind the active file's link is the runtime, as people know it.
+    model.machineRuntime = activeFile.empty() ? "" : ResolvedPath(activeFile).value_or(activeFile);
+    model.compared = [](const std::string& path) { return ResolvedPath(path).value_or(path); };
     model.machineLoads = activeLoads;
     if (const char* enabled = std::getenv(std::string(enableApiLayersVariable).c_str())) model.enabledLayers = enabled;
     model.runtimes = ListXdgRuntimes(env, arch).listing;
