@@ -14,14 +14,13 @@
 
 namespace {
 
-constexpr const char* runtimeJsonVariable = "XR_RUNTIME_JSON";
-
 constexpr const char* userEnvironmentKey = "Environment";
 constexpr const char* systemEnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
 // A variable as stored in one of the registry's environment keys, expanded as Windows expands
 // it for new processes; nullopt when it is not there or is no string.
-std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key, const char* name = runtimeJsonVariable) {
+std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key,
+                                          const std::string& name = std::string(runtimeJsonVariable)) {
     try {
         TRegistry registry(KEY_READ, RegistryView::Bits64, root);
         if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
@@ -71,7 +70,7 @@ DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
     DoctorInput input;
     const std::string windows = WindowsFolder();
     for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
-    input.environment.process = EnvironmentVariable(runtimeJsonVariable);
+    input.environment.process = EnvironmentVariable(std::string(runtimeJsonVariable));
     input.environment.user = StoredVariable(RegistryRoot::CurrentUser, userEnvironmentKey);
     input.environment.system = StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey);
     for (const RegistryView view : views) {

@@ -8,6 +8,11 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The command as it would be written: tolvanectl run "Virtual Desktop".
+std::string RunOf(const std::string& runtime) {
+    return "tolvanectl run " + (runtime.find_first_of(" \t") == std::string::npos ? runtime : Quoted(runtime));
+}
+
 constexpr const char* whereOptions = "In Steam: the game's Properties, General, Launch Options: ";
 
 class Judge {
@@ -89,7 +94,7 @@ private:
         const RuntimeMatch match = MatchRuntime(model.runtimes, *run.runtime);
         if (match.found.size() != 1) {
             Add("game-run-no-such-runtime", Severity::Error,
-                "\"tolvanectl run " + *run.runtime + "\" names " +
+                RunOf(*run.runtime) + " names " +
                     (match.found.empty() ? std::string("no runtime installed now")
                                          : std::to_string(match.found.size()) + " runtimes") +
                     ", so run ends with exit code 3 and the game does not start.",
@@ -99,7 +104,7 @@ private:
         const ListedRuntime& entry = *match.found.front();
         if (!entry.Loadable() && !run.force) {
             Add("game-run-not-usable", Severity::Error,
-                "\"tolvanectl run " + *run.runtime + "\" chooses " + Quoted(entry.manifestPath) +
+                RunOf(*run.runtime) + " chooses " + Quoted(entry.manifestPath) +
                     ", which is not usable" + (entry.loader && !entry.loader->reason.empty() ? ": " + entry.loader->reason : std::string(".")) +
                     " run ends with exit code 5 and the game does not start.",
                 "choose a usable runtime (\"tolvanectl list\"), or mend this one");
@@ -143,7 +148,7 @@ private:
     }
 
     std::string Origin() const {
-        return report.options.run ? "from \"tolvanectl run " + report.options.run->runtime.value_or("") + "\""
+        return report.options.run ? "from " + RunOf(report.options.run->runtime.value_or(""))
                                   : std::string("from XR_RUNTIME_JSON in its launch options");
     }
 
