@@ -72,7 +72,7 @@ CommandSpec GamesCommand() {
         "installed games. For each game whose options touch OpenXR (XR_RUNTIME_JSON,\n"
         "XR_ENABLE_API_LAYERS, XR_API_LAYER_PATH, XR_LOADER_DEBUG,\n"
         "PRESSURE_VESSEL_IMPORT_OPENXR_1_*, tolvanectl run), what it gets by the doctor's\n"
-        "model: its runtime, the loader's verdict, its layers, and findings. " +
+        "model: its runtime, the loader's verdict, its layers, and findings.\n" +
         std::string(GamesHelpExample()) + "\nExit code 6 when a game's finding is an error.";
     command.description = description;
     command.options = {

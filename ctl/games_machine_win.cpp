@@ -5,6 +5,6 @@
 std::vector<GameReport> ReadGameReports() { return ReadDoctorInput({RegistryView::Bits64}).games; }
 
 std::string_view GamesHelpExample() {
-    return "Steam's games read HKCU\\Software\\Valve\\Steam \"SteamPath\"; judged for 64-bit\n"
-           "applications. Launch options: tolvanectl run \"Virtual Desktop\" -- %command%";
+    return "Steam's folder: \"SteamPath\" of HKCU\\Software\\Valve\\Steam; games are judged as\n"
+           "64-bit applications.  Steam:  tolvanectl run \"Virtual Desktop\" -- %command%";
 }

@@ -120,5 +120,14 @@ std::vector<Finding> CheckSteamContainer(const ContainerInput& input, const std:
                             "sandbox hides the user's active runtime file from every game." + std::string(howSure),
                             "flatpak override --user --filesystem=xdg-config/openxr:ro com.valvesoftware.Steam"});
     }
+    if (!input.vendorFields.empty()) {
+        std::string fields;
+        for (const std::string& field : input.vendorFields) fields += (fields.empty() ? "\"" : ", \"") + field + "\"";
+        findings.push_back({"steam-container-vendor-fields", Severity::Info, input.activeFile,
+                            "The active manifest's runtime has fields of its own (" + fields +
+                                "); Steam's container runtime passes the manifest on without them, so a runtime that "
+                                "reads them may behave otherwise inside it." + std::string(howSure),
+                            "Nothing, unless the runtime misbehaves only in Steam's games; then ask its vendor."});
+    }
     return findings;
 }

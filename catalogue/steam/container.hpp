@@ -27,12 +27,16 @@ struct ContainerInput {
     std::string importWhere;  // where importRuntimes was found, for the message
     // The text of each Flatpak override file of com.valvesoftware.Steam that exists.
     std::vector<std::string> flatpakOverrides;
+    // The members of the active manifest's "runtime" beyond the loader's own ("name",
+    // "library_path", "functions"), which the container does not pass on.
+    std::vector<std::string> vendorFields;
 };
 
 // The findings, where the machine shows them: "steam-container-system-active",
 // "steam-container-runtimes-not-imported" (per game with OpenXR options, or once for the
 // machine when no game has any), "steam-container-layers-not-imported",
-// "steam-flatpak-no-openxr-override". None without a Steam installation.
+// "steam-flatpak-no-openxr-override", "steam-container-vendor-fields". None without a Steam
+// installation.
 std::vector<Finding> CheckSteamContainer(const ContainerInput& input, const std::vector<GameReport>& games);
 
 // The value `name` gets in an environment.d file's text ("NAME=value" lines, "#" comments,

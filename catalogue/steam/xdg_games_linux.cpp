@@ -6,6 +6,7 @@
 #include "catalogue/runtimes/xdg_check.hpp"
 #include "catalogue/runtimes/xdg_listing.hpp"
 #include "platform/base/errors.hpp"
+#include "platform/json/reader.hpp"
 #include "platform/os/file_ops.hpp"
 #include "platform/os/folder_names.hpp"
 #include "platform/os/real_path.hpp"
@@ -111,6 +112,18 @@ ContainerInput ReadContainerInput(const XdgEnvironment& env, std::vector<SteamIn
     if (const std::optional<std::string> data = DataHome(env)) overrides.insert(overrides.begin(), *data + "/flatpak/overrides/com.valvesoftware.Steam");
     for (const std::string& path : overrides)
         if (std::optional<std::string> text = SmallFile(path)) input.flatpakOverrides.push_back(std::move(*text));
+    if (const std::optional<std::string> manifest = activeFile.empty() ? std::nullopt : SmallFile(activeFile)) {
+        try {
+            const std::optional<JsonValue> document = ReadJson(*manifest);
+            const JsonValue* runtime = document ? document->Find("runtime") : nullptr;
+            if (runtime && runtime->Kind() == JsonKind::Object)
+                for (const JsonMember member : runtime->ObjectMembers())
+                    if (member.name != "name" && member.name != "library_path" && member.name != "functions")
+                        input.vendorFields.emplace_back(member.name);
+        } catch (const Exception&) {
+            // A manifest no reader takes is the doctor's own finding.
+        }
+    }
     return input;
 }
 

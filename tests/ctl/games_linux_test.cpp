@@ -9,6 +9,7 @@
 
 #include "platform/json/reader.hpp"
 #include "tests/support/scratch_xdg_linux.hpp"
+#include "tests/support/steam_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -17,25 +18,6 @@ namespace {
 std::string Tolvanectl() {
     const char* other = std::getenv("TOLVANECTL_UNDER_TEST");
     return other != nullptr && *other ? other : TOLVANECTL_PATH;
-}
-
-// Text as a quoted KeyValues string, escaped as Steam escapes it.
-std::string VdfQuoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string LocalConfig(const std::map<std::string, std::string>& options) {
-    std::string apps;
-    for (const auto& [appId, text] : options)
-        apps += "\t\t\t\t\t\"" + appId + "\"\n\t\t\t\t\t{\n\t\t\t\t\t\t\"LaunchOptions\"\t\t" + VdfQuoted(text) +
-                "\n\t\t\t\t\t\t\"LastPlayed\"\t\t\"1700000000\"\n\t\t\t\t\t}\n";
-    return "\"UserLocalConfigStore\"\n{\n\t\"Software\"\n\t{\n\t\t\"Valve\"\n\t\t{\n\t\t\t\"Steam\"\n\t\t\t{\n\t\t\t\t\"apps\"\n"
-           "\t\t\t\t{\n" + apps + "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
 }
 
 struct Steam {
@@ -47,12 +29,10 @@ struct Steam {
     }
     void Install(const std::string& appId, const std::string& name, bool secondLibrary = false) const {
         const std::string library = secondLibrary ? "games2" : folder;
-        home.Write(library + "/steamapps/appmanifest_" + appId + ".acf",
-                   "\"AppState\"\n{\n\t\"appid\"\t\t\"" + appId + "\"\n\t\"name\"\t\t" + VdfQuoted(name) +
-                       "\n\t\"installdir\"\t\t" + VdfQuoted(name) + "\n}\n");
+        home.Write(library + "/steamapps/appmanifest_" + appId + ".acf", AppManifestAcf(appId, name));
     }
     void Options(const std::string& user, const std::map<std::string, std::string>& options) const {
-        home.Write(folder + "/userdata/" + user + "/config/localconfig.vdf", LocalConfig(options));
+        home.Write(folder + "/userdata/" + user + "/config/localconfig.vdf", LocalConfigVdf(options));
     }
     const ScratchXdg& home;
     std::string folder;
@@ -84,18 +64,6 @@ struct GameCase {
     bool loads;
     std::vector<std::string> findings;  // the ids, errors first
 };
-
-std::vector<std::string> Ids(const JsonValue& findings) {
-    std::vector<std::string> ids;
-    for (const JsonValue& finding : findings.ArrayElements()) ids.emplace_back(finding.Find("id")->StringValue());
-    return ids;
-}
-
-const JsonValue* GameOf(const JsonValue& document, std::string_view appId, std::string_view user) {
-    for (const JsonValue& game : document.Find("games")->ArrayElements())
-        if (game.Find("appId")->StringValue() == appId && game.Find("user")->StringValue() == user) return &game;
-    return nullptr;
-}
 
 TEST(GamesLinux, EachGameGetsWhatItsLaunchOptionsSay) {
     Machine machine;
@@ -141,12 +109,12 @@ TEST(GamesLinux, EachGameGetsWhatItsLaunchOptionsSay) {
         EXPECT_EQ(runtime->Kind() == JsonKind::String ? std::optional<std::string>(runtime->StringValue()) : std::nullopt,
                   c.runtime);
         EXPECT_EQ(game->Find("loaderLoads")->BooleanValue(), c.loads);
-        EXPECT_EQ(Ids(*game->Find("findings")), c.findings);
+        EXPECT_EQ(FindingIds(*game->Find("findings")), c.findings);
     }
     const JsonValue* other = GameOf(*document, "101", "22222222");
     ASSERT_NE(other, nullptr) << "every user's options";
     EXPECT_EQ(other->Find("runtime")->StringValue(), machine.alpha);
-    EXPECT_TRUE(Ids(*other->Find("findings")).empty()) << "the machine's own runtime is nothing to report";
+    EXPECT_TRUE(FindingIds(*other->Find("findings")).empty()) << "the machine's own runtime is nothing to report";
     EXPECT_EQ(document->Find("games")->ArrayElements().size(), listed + 1) << "only games that touch OpenXR, once each";
 
     // The doctor names the failing games among its findings, with the option and the fix.
@@ -154,7 +122,7 @@ TEST(GamesLinux, EachGameGetsWhatItsLaunchOptionsSay) {
     EXPECT_EQ(doctor.exitCode, 6);
     const std::optional<JsonValue> report = ReadJson(doctor.out);
     ASSERT_TRUE(report) << doctor.out;
-    const std::vector<std::string> ids = Ids(*report->Find("views")->ArrayElements()[0].Find("findings"));
+    const std::vector<std::string> ids = FindingIds(*report->Find("views")->ArrayElements()[0].Find("findings"));
     for (const char* id : {"game-run-no-such-runtime", "game-run-not-usable", "game-runtime-fails", "game-layers-fail",
                            "game-other-runtime", "steam-container-runtimes-not-imported"})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << "\n" << doctor.out;
@@ -183,7 +151,7 @@ TEST(GamesLinux, ContainerFactsWhereTheMachineShowsThem) {
     flathub.Options("11111111", {{"620", "XR_ENABLE_API_LAYERS=XR_APILAYER_nope %command%"}});
     const auto ids = [&] {
         const std::optional<JsonValue> report = ReadJson(machine.Ctl({"doctor", "--json"}).out);
-        return report ? Ids(*report->Find("views")->ArrayElements()[0].Find("findings")) : std::vector<std::string>{};
+        return report ? FindingIds(*report->Find("views")->ArrayElements()[0].Find("findings")) : std::vector<std::string>{};
     };
     const auto has = [](const std::vector<std::string>& found, const char* id) {
         return std::find(found.begin(), found.end(), id) != found.end();
@@ -193,6 +161,7 @@ TEST(GamesLinux, ContainerFactsWhereTheMachineShowsThem) {
     EXPECT_TRUE(has(found, "steam-container-runtimes-not-imported"));
     EXPECT_TRUE(has(found, "steam-container-layers-not-imported"));
     EXPECT_FALSE(has(found, "steam-container-system-active")) << "the user's own file is active";
+    EXPECT_FALSE(has(found, "steam-container-vendor-fields"));
 
     machine.home.Write("home/.local/share/flatpak/overrides/com.valvesoftware.Steam",
                        "[Context]\nfilesystems=xdg-config/openxr:ro;\n");
@@ -209,6 +178,14 @@ TEST(GamesLinux, ContainerFactsWhereTheMachineShowsThem) {
     fs::remove(machine.home.PathOf("home/.config/openxr/1/active_runtime.x86_64.json"));
     ASSERT_EQ(machine.Ctl({"set", "alpha", "--system"}).exitCode, 0);
     EXPECT_TRUE(has(ids(), "steam-container-system-active"));
+
+    machine.home.CopyFake("alpha", "data1/openxr/1/libvendor.so");
+    machine.home.Write("data1/openxr/1/vendor.json", R"({"file_format_version": "1.0.0", "runtime": {"name": "Vendor",
+        "library_path": "./libvendor.so", "VENDOR_tracking": {"mode": 2}}})");
+    ASSERT_EQ(machine.Ctl({"set", "vendor"}).exitCode, 0);
+    found = ids();
+    EXPECT_TRUE(has(found, "steam-container-vendor-fields"));
+    EXPECT_FALSE(has(found, "steam-container-system-active")) << "the user's file again";
 }
 
 TEST(GamesLinux, HostileSteamFilesAreReadInPartOrNotAtAll) {
@@ -217,14 +194,14 @@ TEST(GamesLinux, HostileSteamFilesAreReadInPartOrNotAtAll) {
     steam.Install("101", "Deep");
     steam.Install("102", "Good");
     // A block nested past the reader's depth, an unclosed one, a file past the size limit.
-    std::string deep = LocalConfig({{"102", "tolvanectl run Bravo -- %command%"}});
+    std::string deep = LocalConfigVdf({{"102", "tolvanectl run Bravo -- %command%"}});
     deep.insert(deep.size() - 2, std::string(1000, '{'));
     steam.Options("11111111", {{"101", "tolvanectl run Bravo -- %command%"}});
     machine.home.Write("home/.local/share/Steam/userdata/22222222/config/localconfig.vdf", deep);
     machine.home.Write("home/.local/share/Steam/userdata/33333333/config/localconfig.vdf",
-                       LocalConfig({{"102", "tolvanectl run Bravo -- %command%"}}).substr(0, 200));
+                       LocalConfigVdf({{"102", "tolvanectl run Bravo -- %command%"}}).substr(0, 200));
     machine.home.Write("home/.local/share/Steam/userdata/44444444/config/localconfig.vdf",
-                       LocalConfig({{"102", "tolvanectl run Bravo -- %command%"}}) + std::string(17u << 20, ' '));
+                       LocalConfigVdf({{"102", "tolvanectl run Bravo -- %command%"}}) + std::string(17u << 20, ' '));
     machine.home.Write("home/.local/share/Steam/steamapps/appmanifest_103.acf", std::string(300, '{'));
     const ProgramRun run = machine.Ctl({"games", "--json"});
     EXPECT_EQ(run.exitCode, 0) << run.err;

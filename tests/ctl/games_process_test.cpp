@@ -12,6 +12,7 @@
 #include "platform/json/reader.hpp"
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
+#include "tests/support/steam_files.hpp"
 #include "tests/support/doctor_fixture.hpp"
 #include "tests/support/machine_registry_win.hpp"
 
@@ -65,33 +66,6 @@ private:
     std::optional<std::wstring> before;
 };
 
-std::string VdfQuoted(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string LocalConfig(const std::map<std::string, std::string>& options) {
-    std::string apps;
-    for (const auto& [appId, text] : options) apps += "\"" + appId + "\" { \"LaunchOptions\" " + VdfQuoted(text) + " }\n";
-    return "\"UserLocalConfigStore\"\n{\n\"Software\" { \"Valve\" { \"Steam\" { \"Apps\" {\n" + apps + "} } } }\n}\n";
-}
-
-std::vector<std::string> Ids(const JsonValue& findings) {
-    std::vector<std::string> ids;
-    for (const JsonValue& finding : findings.ArrayElements()) ids.emplace_back(finding.Find("id")->StringValue());
-    return ids;
-}
-
-const JsonValue* GameOf(const JsonValue& document, std::string_view appId, std::string_view user) {
-    for (const JsonValue& game : document.Find("games")->ArrayElements())
-        if (game.Find("appId")->StringValue() == appId && game.Find("user")->StringValue() == user) return &game;
-    return nullptr;
-}
-
 TEST(TolvanectlGames, EachGameGetsWhatItsLaunchOptionsSay) {
     MachineOpenXrKeys keys{RegistryView::Bits64};
     DoctorFiles files;
@@ -129,12 +103,11 @@ TEST(TolvanectlGames, EachGameGetsWhatItsLaunchOptionsSay) {
     std::map<std::string, std::string> options;
     for (const auto& c : cases) {
         files.Write("Steam/steamapps/appmanifest_" + std::string(c.appId) + ".acf",
-                    "\"AppState\" { \"appid\" \"" + std::string(c.appId) + "\" \"name\" \"Game " + c.appId +
-                        "\" \"installdir\" \"Game\" }\n");
+                    AppManifestAcf(c.appId, std::string("Game ") + c.appId));
         options[c.appId] = c.options;
     }
-    files.Write("Steam/userdata/11111111/config/localconfig.vdf", LocalConfig(options));
-    files.Write("Steam/userdata/22222222/config/localconfig.vdf", LocalConfig({{"201", "XR_RUNTIME_JSON=" + vendor + " %command%"}}));
+    files.Write("Steam/userdata/11111111/config/localconfig.vdf", LocalConfigVdf(options));
+    files.Write("Steam/userdata/22222222/config/localconfig.vdf", LocalConfigVdf({{"201", "XR_RUNTIME_JSON=" + vendor + " %command%"}}));
 
     const ChildResult run = Ctl(L"games --json");
     ASSERT_TRUE(run.finished);
@@ -154,18 +127,18 @@ TEST(TolvanectlGames, EachGameGetsWhatItsLaunchOptionsSay) {
         EXPECT_EQ(runtime->Kind() == JsonKind::String ? std::optional<std::string>(runtime->StringValue()) : std::nullopt,
                   c.runtime);
         EXPECT_EQ(game->Find("loaderLoads")->BooleanValue(), c.loads);
-        EXPECT_EQ(Ids(*game->Find("findings")), c.findings);
+        EXPECT_EQ(FindingIds(*game->Find("findings")), c.findings);
     }
     const JsonValue* second = GameOf(*document, "201", "22222222");
     ASSERT_NE(second, nullptr) << "every user's options";
-    EXPECT_TRUE(Ids(*second->Find("findings")).empty()) << "the machine's own runtime is nothing to report";
+    EXPECT_TRUE(FindingIds(*second->Find("findings")).empty()) << "the machine's own runtime is nothing to report";
 
     const ChildResult doctor = Ctl(L"doctor --arch x64 --json");
     EXPECT_EQ(doctor.exitCode, 6u);
     const std::optional<JsonValue> report = ReadJson(doctor.output);
     ASSERT_TRUE(report) << doctor.output;
     EXPECT_TRUE(report->Find("views")->ArrayElements()[0].Find("activeRuntimeLoads")->BooleanValue());
-    const std::vector<std::string> ids = Ids(*report->Find("findings"));
+    const std::vector<std::string> ids = FindingIds(*report->Find("findings"));
     for (const char* id : {"game-run-no-such-runtime", "game-run-not-usable", "game-runtime-fails", "game-layers-fail",
                            "game-other-runtime"})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << "\n" << doctor.output;
