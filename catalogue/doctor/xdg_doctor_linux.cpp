@@ -118,10 +118,12 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
     report.games = JudgeXdgGames(env, arch, installs, report.activeFile, report.activeRuntimeLoads);
     for (const GameReport& game : report.games)
         for (const Finding& finding : game.findings) report.findings.push_back(finding);
-    const ProbedCandidate* taken = search.runtimeJson ? nullptr : search.Legacy();
-    const ContainerInput container = ReadContainerInput(env, std::move(installs), taken ? taken->candidate.path : "",
-                                                        taken ? taken->candidate.origin : "");
-    for (Finding& finding : CheckSteamContainer(container, report.games)) report.findings.push_back(std::move(finding));
+    if (!installs.empty()) {
+        const ProbedCandidate* taken = search.runtimeJson ? nullptr : search.Legacy();
+        const ContainerInput container = ReadContainerInput(env, std::move(installs), taken ? taken->candidate.path : "",
+                                                            taken ? taken->candidate.origin : "");
+        for (Finding& finding : CheckSteamContainer(container, report.games)) report.findings.push_back(std::move(finding));
+    }
     SortBySeverity(report.findings);
     return report;
 }
