@@ -70,9 +70,9 @@ CommandSpec GamesCommand() {
     static const std::string description =
         "Reads Steam's own files (never writes them): each user's launch options and the\n"
         "installed games. For each game whose options touch OpenXR (XR_RUNTIME_JSON,\n"
-        "XR_ENABLE_API_LAYERS, XR_API_LAYER_PATH, XR_LOADER_DEBUG,\n"
-        "PRESSURE_VESSEL_IMPORT_OPENXR_1_*, tolvanectl run), what it gets by the doctor's\n"
-        "model: its runtime, the loader's verdict, its layers, and findings.\n" +
+        "XR_ENABLE_API_LAYERS, XR_API_LAYER_PATH, XR_LOADER_DEBUG, tolvanectl run,\n"
+        "PRESSURE_VESSEL_IMPORT_OPENXR_1_*), what it gets by the doctor's model: its\n"
+        "runtime, the loader's verdict, its layers, and findings.\n" +
         std::string(GamesHelpExample()) + "\nExit code 6 when a game's finding is an error.";
     command.description = description;
     command.options = {
