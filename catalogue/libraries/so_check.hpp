@@ -3,15 +3,16 @@
 // judged from its files alone: an ELF shared object of this machine that exports the function
 // the loader negotiates with, and every library it needs found as the dynamic linker finds it.
 
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "catalogue/libraries/so_search.hpp"
 #include "catalogue/loader/verdict.hpp"
 #include "catalogue/loader/xdg_search.hpp"
 #include "platform/binary/elf_image.hpp"
-#include "platform/binary/ld_so_cache.hpp"
 
 // The libraries one judgement reads, each read once, and the dynamic linker's cache: shared by
 // every check of one command, so that a library many runtimes need is read once.
@@ -19,17 +20,22 @@ class SharedLibraryFiles {
 public:
     explicit SharedLibraryFiles(const XdgEnvironment& env);
 
-    // The file's ELF reading, read once.
-    const ElfImage& Image(const std::string& path);
-    // The file exists and is an ELF object of this program's class and machine.
+    // The file's ELF reading, read once (again only for the symbols, when first asked for them).
+    const ElfImage& Image(const std::string& path, ElfParts parts);
+    // The file exists and is an ELF object of this program's class and machine; asked once a file.
     bool Fits(const std::string& path);
     // Where the dynamic linker finds `name` for `requester`; nullopt when nowhere.
     std::optional<LibraryFound> Find(const std::string& name, const Requester& requester);
 
 private:
+    static bool FitsImage(const ElfImage& image);
+
     const XdgEnvironment& env;
-    LdCache cache;
-    std::map<std::string, ElfImage> images;
+    const std::vector<std::string> defaultFolders;
+    std::unordered_map<std::string, std::vector<std::string>> cache;  // ld.so.cache: name, files in its order
+    std::unordered_map<std::string, ElfImage> images;
+    std::unordered_set<std::string> withSymbols;
+    std::unordered_map<std::string, bool> fits;
 };
 
 // The library file itself and everything it needs, as far as reading files tells: adds
