@@ -47,6 +47,7 @@ void CheckSharedLibrary(const std::string& library, const std::string& negotiate
 // An API layer's library as the Linux loader (1.0.20) would dlopen() it, by the checks the
 // doctor makes of a runtime's: a bare `libraryPath` found as the dynamic linker finds it
 // ("library-not-found" where it does not), an ELF object of this machine that exports
-// `negotiate`, everything it needs found. Adds a finding for each fault to `verdict`.
-void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, const XdgEnvironment& env,
+// `negotiate`, everything it needs found. Adds a finding for each fault to `verdict`. `files`
+// is shared by every layer of a listing, so that each library is judged once.
+void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, SharedLibraryFiles& files,
                           LoaderVerdict& verdict);

@@ -130,9 +130,8 @@ void CheckSharedLibrary(const std::string& library, const std::string& negotiate
     }
 }
 
-void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, const XdgEnvironment& env,
+void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, SharedLibraryFiles& files,
                           LoaderVerdict& verdict) {
-    SharedLibraryFiles files(env);
     std::string library = libraryPath;
     if (libraryPath.find('/') == std::string::npos) {
         const std::optional<LibraryFound> found = files.Find(libraryPath, Requester{});
