@@ -24,8 +24,13 @@ public:
     const ElfImage& Image(const std::string& path, ElfParts parts);
     // The file exists and is an ELF object of this program's class and machine; asked once a file.
     bool Fits(const std::string& path);
+    // The files /etc/ld.so.cache gives for `name`, in its order.
+    std::vector<std::string> CacheFiles(const std::string& name) const;
     // Where the dynamic linker finds `name` for `requester`; nullopt when nowhere.
     std::optional<LibraryFound> Find(const std::string& name, const Requester& requester);
+
+    // CheckSharedLibrary's verdicts by library and negotiation function.
+    std::unordered_map<std::string, LoaderVerdict> judgements;
 
 private:
     static bool FitsImage(const ElfImage& image);

@@ -74,16 +74,20 @@ bool SharedLibraryFiles::FitsImage(const ElfImage& image) {
     return image.problem.empty() && image.bits == ownBits && image.machine == ownMachine;
 }
 
+std::vector<std::string> SharedLibraryFiles::CacheFiles(const std::string& name) const {
+    const auto found = cache.find(name);
+    return found == cache.end() ? std::vector<std::string>{} : found->second;
+}
+
 std::optional<LibraryFound> SharedLibraryFiles::Find(const std::string& name, const Requester& requester) {
-    const auto lookup = [&](const std::string& wanted) {
-        const auto found = cache.find(wanted);
-        return found == cache.end() ? std::vector<std::string>{} : found->second;
-    };
+    const auto lookup = [&](const std::string& wanted) { return CacheFiles(wanted); };
     return FindSharedLibrary(name, requester, env.libraryPath, lookup, defaultFolders,
                              [&](const std::string& path) { return Fits(path); });
 }
 
-void CheckSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
+namespace {
+
+void JudgeSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
                         LoaderVerdict& verdict) {
     const ElfImage& image = files.Image(library, ElfParts::WithSymbols);
     if (!image.problem.empty() || (image.type == ElfTypeShared && !image.hasDynamicSegment)) {
@@ -128,6 +132,16 @@ void CheckSharedLibrary(const std::string& library, const std::string& negotiate
             if (seen.insert(RealPath(found->path)).second) queue.push_back(found->path);
         }
     }
+}
+
+}  // namespace
+
+void CheckSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
+                        LoaderVerdict& verdict) {
+    // Thousands of entries may name one library: its tree is walked once.
+    auto [judged, fresh] = files.judgements.try_emplace(library + '\0' + negotiate);
+    if (fresh) JudgeSharedLibrary(library, negotiate, files, judged->second);
+    verdict.Absorb(judged->second);
 }
 
 void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, SharedLibraryFiles& files,
