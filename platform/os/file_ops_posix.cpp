@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/os/file_errors.hpp"
+#include "platform/os/file_ranges.hpp"
 
 namespace {
 
@@ -47,38 +48,26 @@ int OpenRegularFile(const std::string& path, uint64_t& size) {
     return file.release();
 }
 
-class FileRanges : public ByteSource {
+class FileRanges : public BoundedFileRanges {
 public:
     FileRanges(const std::string& path, uint64_t maxBytes)
-        : path(path), maxBytes(maxBytes), file(OpenRegularFile(path, size)) {}
+        : BoundedFileRanges(path, maxBytes), file(OpenRegularFile(path, size)) {}
 
-    uint64_t Size() const override { return size; }
-
-    std::string Read(uint64_t offset, uint64_t count) override {
-        if (offset >= size) return "";
-        count = std::min(count, size - offset);
-        if (count > maxBytes - used) RaiseReadBoundPassed(path, maxBytes);
-        used += count;
-        std::string bytes(static_cast<size_t>(count), '\0');
+private:
+    size_t ReadAt(uint64_t offset, char* into, size_t count) override {
         size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = pread(file.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        while (done < count) {
+            const ssize_t got = pread(file.get(), into + done, count - done, static_cast<off_t>(offset + done));
             if (got < 0) {
                 if (errno == EINTR) continue;
                 RaiseFileReadError(path, std::strerror(errno));
             }
-            if (got == 0) break;  // shrunk since it was opened
+            if (got == 0) break;
             done += static_cast<size_t>(got);
         }
-        bytes.resize(done);
-        return bytes;
+        return done;
     }
 
-private:
-    std::string path;
-    uint64_t maxBytes;
-    uint64_t used = 0;
-    uint64_t size = 0;
     FileDescriptor file;
 };
 

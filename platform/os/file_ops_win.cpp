@@ -6,6 +6,7 @@
 
 #include "platform/base/path_text.hpp"
 #include "platform/os/file_errors.hpp"
+#include "platform/os/file_ranges.hpp"
 #include "platform/os/system_error_win.hpp"
 #include "platform/os/unique_handle_win.hpp"
 #include "platform/os/wide_win.hpp"
@@ -50,43 +51,31 @@ UniqueFile OpenDiskFile(const std::string& path, uint64_t& size) {
     return file;
 }
 
-class FileRanges : public ByteSource {
+class FileRanges : public BoundedFileRanges {
 public:
     FileRanges(const std::string& path, uint64_t maxBytes)
-        : path(path), maxBytes(maxBytes), file(OpenDiskFile(path, size)) {}
+        : BoundedFileRanges(path, maxBytes), file(OpenDiskFile(path, size)) {}
 
-    uint64_t Size() const override { return size; }
-
-    std::string Read(uint64_t offset, uint64_t count) override {
-        if (offset >= size) return "";
-        count = std::min(count, size - offset);
-        if (count > maxBytes - used) RaiseReadBoundPassed(path, maxBytes);
-        used += count;
-        std::string bytes(static_cast<size_t>(count), '\0');
+private:
+    size_t ReadAt(uint64_t offset, char* into, size_t count) override {
         size_t done = 0;
-        while (done < bytes.size()) {
+        while (done < count) {
             const uint64_t at = offset + done;
             OVERLAPPED position{};
             position.Offset = static_cast<DWORD>(at);
             position.OffsetHigh = static_cast<DWORD>(at >> 32);
             DWORD got = 0;
-            const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-            if (!ReadFile(file.get(), bytes.data() + done, wanted, &got, &position)) {
+            const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+            if (!ReadFile(file.get(), into + done, wanted, &got, &position)) {
                 if (GetLastError() == ERROR_HANDLE_EOF) break;
                 RaiseFileReadError(path, SystemErrorText(GetLastError()));
             }
-            if (got == 0) break;  // shrunk since it was opened
+            if (got == 0) break;
             done += got;
         }
-        bytes.resize(done);
-        return bytes;
+        return done;
     }
 
-private:
-    std::string path;
-    uint64_t maxBytes;
-    uint64_t used = 0;
-    uint64_t size = 0;
     UniqueFile file;
 };
 
