@@ -5,6 +5,7 @@
 #include "ctl/arch.hpp"
 #include "ctl/json_forms.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 
 namespace {
@@ -71,7 +72,7 @@ void AppendFindings(std::string& text, const std::vector<Finding>& findings, siz
         head += "  ";
         text += head;
         if (width == 0) {
-            text += finding.subject;
+            text += VisibleText(finding.subject);
         } else if (const size_t used = DisplayWidth(head); used + 20 < width) {
             text += ShortenMiddle(finding.subject, width - 1 - used);
         } else {

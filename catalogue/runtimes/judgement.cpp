@@ -28,6 +28,7 @@ constexpr Brief briefs[] = {
     {"library-not-ascii", "library path outside ASCII"},
     {"library-not-pe", "library is no DLL"},
     {"library-no-negotiate-export", "no negotiation export"},
+    {"library-forward-loop", "negotiation export forwarded in a loop"},
     {"library-not-elf", "library is no ELF object"},
     {"library-needs-missing", "a library it needs is missing"},
     {"dependency-wrong-machine", "DLL for another machine"},

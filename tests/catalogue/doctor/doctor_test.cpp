@@ -414,6 +414,20 @@ TEST(Doctor, FollowsTheDllsTheLibraryImportsAsTheLoadersTwoTriesFindThem) {
              return m.Active(library);
          },
          true, {}},
+        {"the negotiation export forwarded to the library itself", runtime("forward_rt_x64", {}), false,
+         {"error library-forward-loop"}},
+        {"the negotiation export forwarded to another DLL and back",
+         [](Machine& m) {
+             m.files.CopyStub("forward_rt_x64", "rt/fwb.dll");
+             return m.Active(m.Runtime("rt", "forward_fwb_x64"));
+         },
+         false, {"error library-forward-loop"}},
+        {"the negotiation export forwarded to a DLL that holds it",
+         [](Machine& m) {
+             m.files.CopyStub("negotiate_x64", "rt/fwb.dll");
+             return m.Active(m.Runtime("rt", "forward_fwb_x64"));
+         },
+         true, {}},
         {"an import table past the end of the file",
          [](Machine& m) {
              std::string dll = StubDllBytes("needs_b_x64");
