@@ -110,7 +110,12 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
     const std::string path =
         kind == LibraryPathKind::Absolute ? libraryPath : LibraryBesideManifest(manifestPath, libraryPath);
     const std::string shown = ShownLibraryPath(manifestPath, libraryPath);
-    const std::string file = PathForView(path, context.view, context.windowsFolder);
+    std::string file = PathForView(path, context.view, context.windowsFolder);
+    // From 1.0.34 the loader no longer asks whether the file exists but hands the path to
+    // LoadLibraryW, which appends ".dll" to a file name without an extension.
+    if (!context.loader.Rules().runtimeLibraryCheckedInManifest && !FileExists(file) &&
+        FileNameOf(file).find('.') == std::string_view::npos && FileExists(file + ".dll"))
+        file += ".dll";
     if (!FileExists(file)) {
         verdict.Add({"library-not-found", Severity::Error, shown,
                      kind == LibraryPathKind::Absolute
