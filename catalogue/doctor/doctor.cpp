@@ -13,12 +13,6 @@ void SortBySeverity(std::vector<Finding>& findings) {
                      [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
 }
 
-// The chain's failure as a finding, for the sentence on generations.
-Finding ChainFailure(const LayerChain& chain) {
-    return {"layers-chain-fails", Severity::Error, "API layers", "xrCreateInstance fails with " + *chain.fails + ": " + chain.reason + ".",
-            "See \"tolvanectl layers\" for each layer's state, and correct or remove what the reason names."};
-}
-
 std::vector<LoaderGeneration> Generations(const ViewInput& input, const LayerListing* layers) {
     std::vector<LoaderGeneration> perRange;
     const std::vector<LoaderRange>& ranges = LoaderRanges();
@@ -26,16 +20,10 @@ std::vector<LoaderGeneration> Generations(const ViewInput& input, const LayerLis
         LoaderContext context = input.context;
         context.loader = ranges[i].representative;
         const ActiveRuntimeVerdict active = CheckActiveRuntime(input.registration.active, input.expandedActive, context);
-        LoaderGeneration generation;
-        generation.from = ranges[i].from;
-        generation.to = ranges[i].to;
-        generation.runtime = active.taken;
-        generation.runtimeLoads = active.verdict.Loads();
-        if (layers && i < layers->byRange.size()) generation.chains = layers->byRange[i];
-        const bool chainFails = generation.chains && generation.chains->standard.fails;
-        generation.activeRuntimeLoads = generation.runtimeLoads && !chainFails;
-        if (const Finding* blocking = active.verdict.FirstBlocking()) generation.blocking = *blocking;
-        else if (chainFails) generation.blocking = ChainFailure(generation.chains->standard);
+        LoaderGeneration generation =
+            MakeGeneration(ranges[i], active.verdict.Loads(), active.taken,
+                           layers && i < layers->byRange.size() ? std::optional<LayerChains>(layers->byRange[i]) : std::nullopt,
+                           active.verdict.FirstBlocking());
         if (generation.runtimeLoads) generation.runtimeName = ReadRuntimeManifest(active.manifestPath).name;
         perRange.push_back(std::move(generation));
     }

@@ -79,6 +79,27 @@ std::optional<Finding> GenerationsDiffer(const std::vector<LoaderGeneration>& lo
     return finding;
 }
 
+LoaderGeneration MakeGeneration(const LoaderRange& range, bool runtimeLoads, std::optional<std::string> runtime,
+                                std::optional<LayerChains> chains, const Finding* runtimeBlocking) {
+    LoaderGeneration generation;
+    generation.from = range.from;
+    generation.to = range.to;
+    generation.runtimeLoads = runtimeLoads;
+    generation.runtime = std::move(runtime);
+    generation.chains = std::move(chains);
+    const LayerChain* failing = generation.chains && generation.chains->standard.fails ? &generation.chains->standard : nullptr;
+    generation.activeRuntimeLoads = runtimeLoads && !failing;
+    if (runtimeBlocking) {
+        generation.blocking = *runtimeBlocking;
+    } else if (failing) {
+        generation.blocking = Finding{"layers-chain-fails", Severity::Error, "API layers",
+                                      "xrCreateInstance fails with " + *failing->fails + ": " + failing->reason + ".",
+                                      "See \"tolvanectl layers\" for each layer's state, and correct or remove what "
+                                      "the reason names."};
+    }
+    return generation;
+}
+
 const LoaderGeneration& GenerationOf(const std::vector<LoaderGeneration>& loaders, const LoaderVersion& version) {
     for (const LoaderGeneration& generation : loaders)
         if ((!generation.from || *generation.from <= version) && (!generation.to || version <= *generation.to))

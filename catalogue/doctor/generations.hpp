@@ -46,5 +46,10 @@ std::vector<LoaderGeneration> MergeGenerations(const std::vector<LoaderGeneratio
 std::optional<Finding> GenerationsDiffer(const std::vector<LoaderGeneration>& loaders, const std::string& subject,
                                          const std::string& advice);
 
+// A generation of `range` with what its loader makes of the runtime; its verdict follows from
+// that and the standard chain, what blocks it from `runtimeBlocking` or the failing chain.
+LoaderGeneration MakeGeneration(const LoaderRange& range, bool runtimeLoads, std::optional<std::string> runtime,
+                                std::optional<LayerChains> chains, const Finding* runtimeBlocking);
+
 // The element whose range holds `version`.
 const LoaderGeneration& GenerationOf(const std::vector<LoaderGeneration>& loaders, const LoaderVersion& version);

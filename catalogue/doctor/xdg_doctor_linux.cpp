@@ -100,7 +100,8 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch, co
         report.activeFile = *search.runtimeJson;
         notes.push_back({"env-runtime-json", Severity::Warning, "XR_RUNTIME_JSON",
                          "XR_RUNTIME_JSON is set to " + Quoted(*search.runtimeJson) +
-                             "; applications started from here take that manifest and ignore the active files.",
+                             "; applications started from here take that manifest and ignore the active files." +
+                             std::string(InitPropertiesNote),
                          "Unset it (unset XR_RUNTIME_JSON) to use the runtime that \"tolvanectl set\" chose."});
         report.runtime = ResolvedPath(*search.runtimeJson).value_or("");
         if (!FileExists(*search.runtimeJson)) {
@@ -140,33 +141,24 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch, co
     return report;
 }
 
-
 std::vector<LoaderGeneration> XdgGenerations(const XdgEnvironment& env, std::string_view arch,
                                              const LayerListing& layers, const LayerListing& secureLayers) {
     std::vector<LoaderGeneration> perRange;
     const std::vector<LoaderRange>& ranges = LoaderRanges();
     for (size_t i = 0; i < ranges.size(); ++i) {
         const XdgDoctorReport runtime = DiagnoseXdg(env, arch, ranges[i].representative);
-        LoaderGeneration generation;
-        generation.from = ranges[i].from;
-        generation.to = ranges[i].to;
-        if (!runtime.runtime.empty()) generation.runtime = runtime.runtime;
-        if (!runtime.activeFile.empty()) generation.activeFile = runtime.activeFile;
-        generation.runtimeLoads = runtime.activeRuntimeLoads;
+        std::optional<LayerChains> chains;
         if (i < layers.byRange.size() && i < secureLayers.byRange.size())
-            generation.chains = LayerChains{layers.byRange[i].standard, secureLayers.byRange[i].elevated};
-        const bool chainFails = generation.chains && generation.chains->standard.fails;
-        generation.activeRuntimeLoads = generation.runtimeLoads && !chainFails;
-        for (const Finding& finding : runtime.findings) {
-            if (finding.severity != Severity::Error || generation.runtimeLoads) break;
-            generation.blocking = finding;
-            break;
-        }
-        if (!generation.blocking && chainFails)
-            generation.blocking = Finding{"layers-chain-fails", Severity::Error, "API layers",
-                                          "xrCreateInstance fails with " + *generation.chains->standard.fails + ".",
-                                          "See \"tolvanectl layers\" for each layer's state, and correct or remove "
-                                          "what its chain's reason names."};
+            chains = LayerChains{layers.byRange[i].standard, secureLayers.byRange[i].elevated};
+        // The first error is what keeps this generation from its runtime.
+        const Finding* blocking = nullptr;
+        if (!runtime.activeRuntimeLoads && !runtime.findings.empty() && runtime.findings[0].severity == Severity::Error)
+            blocking = &runtime.findings[0];
+        LoaderGeneration generation =
+            MakeGeneration(ranges[i], runtime.activeRuntimeLoads,
+                           runtime.runtime.empty() ? std::nullopt : std::optional<std::string>(runtime.runtime), chains,
+                           blocking);
+        if (!runtime.activeFile.empty()) generation.activeFile = runtime.activeFile;
         if (generation.runtimeLoads) generation.runtimeName = ReadRuntimeManifest(runtime.runtime).name;
         perRange.push_back(std::move(generation));
     }

@@ -54,6 +54,12 @@ struct LoaderRules {
     bool implementationVersionDigits = false;
 };
 
+// What the environment cannot tell, for the findings that report it: from 1.1.50 an application
+// can pass its loader these variables itself (XR_EXT_loader_init_properties).
+inline constexpr std::string_view InitPropertiesNote =
+    " Applications with loader 1.1.50 or newer can also pass XR_RUNTIME_JSON and the layer variables to their loader "
+    "themselves (xrInitializeLoaderKHR), elevated or not, which nothing on the machine shows.";
+
 // The versions from 1.0.0 on in ranges that the rules above treat alike, oldest first: the
 // ranges are contiguous, do not overlap, and the first has no start, the last no end.
 struct LoaderRange {

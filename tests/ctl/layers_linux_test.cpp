@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/json/reader.hpp"
+#include "tests/support/loaders_element.hpp"
 #include "tests/support/scratch_xdg_linux.hpp"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,19 @@ std::vector<std::string> LoggedLayers(const std::string& log) {
     std::vector<std::string> names;
     const std::regex line("succeeded loading layer (\\S+)");
     for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) names.push_back((*it)[1]);
+    return names;
+}
+
+// The standard chain of the doctor's "loaders" element for `version`.
+std::vector<std::string> ElementChain(const std::string& json, const LoaderVersion& version, bool& fails) {
+    const std::optional<JsonValue> document = ReadJson(json);
+    if (!document) return {"(not JSON)"};
+    const JsonValue* element = LoadersElementFor(*document->Find("views")->ArrayElements().begin(), version);
+    if (element == nullptr) return {"(no element)"};
+    const JsonValue* chain = element->Find("chains.standard");
+    std::vector<std::string> names;
+    for (const JsonValue& name : chain->Member("layers")->ArrayElements()) names.emplace_back(name.StringValue());
+    fails = chain->Member("fails")->Kind() != JsonKind::Null;
     return names;
 }
 
@@ -72,6 +86,10 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
          {{"XR_ENABLE_API_LAYERS", apiDump}},
          {apiDump}},
         {"an implicit layer", {{"config1/openxr/1/api_layers/implicit.d/d.json", implicitDump}}, {}, {apiDump}},
+        // Loaders before 1.0.30 fail on a name already enabled when no explicit manifest is left.
+        {"an implicit layer also named in XR_ENABLE_API_LAYERS, no explicit one",
+         {{"config1/openxr/1/api_layers/implicit.d/d.json", implicitDump}}, {{"XR_ENABLE_API_LAYERS", apiDump}},
+         {apiDump}},
         {"an implicit layer turned off", {{"config1/openxr/1/api_layers/implicit.d/d.json", implicitDump}},
          {{"NO_DUMP", ""}}, {}},
         {"an implicit layer in ~/.config, which the loader never searches",
@@ -126,6 +144,22 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
         const ProgramRun doctor = home.Run(Tolvanectl(), {"doctor", "--json"}, variables);
         EXPECT_EQ(doctor.exitCode, fails ? 6 : 0) << doctor.out << doctor.err;
         EXPECT_EQ(doctor.out.find("\"layer-chain-fails\"") != std::string::npos, fails) << doctor.out;
+
+        // Each real loader against the element of the doctor's "loaders" whose range holds its version.
+        // The system's loader's log is the one above.
+        for (const LoaderUnderTest& under : LoadersUnderTest()) {
+            SCOPED_TRACE(under.label);
+            std::string runLog = log;
+            if (!under.folder.empty()) {
+                std::map<std::string, std::string> underVariables = loaderVariables;
+                underVariables["LD_LIBRARY_PATH"] = under.folder;
+                const ProgramRun run = home.Run("/usr/bin/stdbuf", {"-o0", "/usr/bin/openxr_runtime_list"}, underVariables);
+                runLog = run.out + run.err;
+            }
+            bool elementFails = false;
+            EXPECT_EQ(ElementChain(doctor.out, under.version, elementFails), LoggedLayers(runLog)) << runLog;
+            EXPECT_EQ(elementFails, runLog.find("xrCreateInstance failed") != std::string::npos) << runLog;
+        }
     }
 }
 
