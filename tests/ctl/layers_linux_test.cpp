@@ -64,21 +64,21 @@ std::vector<std::string> ChainOf(const std::string& json, bool& fails) {
     return names;
 }
 
-TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
-    if (!fs::exists(apiDumpManifest)) GTEST_SKIP() << "openxr-layer-apidump is not installed";
+struct File {
+    std::string path, text;
+};
+struct Case {
+    const char* label;
+    std::vector<File> files;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> chain;
+};
+
+std::vector<Case> Cases() {
     const std::string implicitDump = Manifest(apiDump, apiDumpLibrary, R"(, "disable_environment": "NO_DUMP")");
     const std::string explicitDump = Manifest(apiDump, apiDumpLibrary);
-    struct File {
-        std::string path, text;
-    };
-    struct Case {
-        const char* label;
-        std::vector<File> files;
-        std::map<std::string, std::string> variables;
-        std::vector<std::string> chain;
-    };
-    const std::string noExport = "an implicit layer whose library lacks the negotiation export";
-    const Case cases[] = {
+    static const std::string noExport = "an implicit layer whose library lacks the negotiation export";
+    return {
         {"no layer", {}, {}, {}},
         {"an explicit layer, not asked for", {{"data1/openxr/1/api_layers/explicit.d/d.json", explicitDump}}, {}, {}},
         {"an explicit layer asked for",
@@ -114,7 +114,15 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
          {},
          {apiDump}},
     };
-    for (const Case& c : cases) {
+}
+
+// Each half of the cases on its own, so that each test stays short on a busy machine.
+void Check(bool firstHalf) {
+    if (!fs::exists(apiDumpManifest)) GTEST_SKIP() << "openxr-layer-apidump is not installed";
+    const std::vector<Case> cases = Cases();
+    const size_t half = cases.size() / 2;
+    for (size_t i = firstHalf ? 0 : half; i < (firstHalf ? half : cases.size()); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.label);
         ScratchXdg home;
         home.CopyFake("alpha", "data1/openxr/1/libalpha.so");
@@ -162,5 +170,9 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
         }
     }
 }
+
+TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) { Check(true); }
+
+TEST(LayersLinux, TheChainIsTheOneTheLoaderLoadsInTheOtherStates) { Check(false); }
 
 }  // namespace
