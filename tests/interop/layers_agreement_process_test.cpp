@@ -224,8 +224,9 @@ protected:
                 const Chain doctor = DoctorChain(application.version, diagnosis);
                 const Chain reached = LoaderChain(applicationLog, application.path);
                 EXPECT_EQ(Describe(doctor), Describe(reached)) << "the doctor:\n" << diagnosis << "\nthe loader:\n" << applicationLog;
-                if (application.version != LegacyLoader)
+                if (application.version != LegacyLoader) {
                     EXPECT_EQ(Describe(reached), Describe(state.newer.value_or(state.expected))) << applicationLog;
+                }
             }
             DWORD doctorExit = 0;
             std::string diagnosis;
