@@ -42,8 +42,8 @@ struct LoaderRules {
     // unused explicit manifest is left (1.0.20 fails with XR_ERROR_API_LAYER_NOT_PRESENT).
     bool enabledTwiceAccepted = false;
     // Before 1.0.34 a runtime manifest whose "library_path" has a folder is rejected when that
-    // file does not exist; from 1.0.34 the path goes to LoadLibraryW, which appends ".dll" to a
-    // file name without one.
+    // file does not exist (asked in the ANSI code page on Windows); from 1.0.34 the path goes to
+    // LoadLibraryW as UTF-16, which appends ".dll" to a file name without one.
     bool runtimeLibraryCheckedInManifest = true;
     // Windows (1.1.36): "ActiveRuntime" is one path, no longer split at ";".
     bool activeRuntimeOnePath = false;

@@ -362,7 +362,8 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
          [](LoaderMachine& m) {
              m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(m.Fake("Bibliothek \xC3\xA9\\rt.dll"))));
          },
-         false, "library-not-ascii"},
+         // From 1.0.34 the full path goes to LoadLibraryW unchecked, as UTF-16.
+         false, "library-not-ascii", true},
         {"an empty file",
          [](LoaderMachine& m) {
              m.Write("rt\\rt.dll", "");

@@ -241,6 +241,12 @@ TEST(Doctor, GivesEachLoaderGenerationItsVerdict) {
              return m.files.WriteManifest("rt/m.json", "Stub", ".\\rt");
          },
          {{nullptr, "1.0.33", false, "rt/m.json"}, {"1.0.34", nullptr, true, "rt/m.json"}}},
+        {"a full library path outside ASCII",
+         [](Machine& m) {
+             const std::string library = m.files.CopyStub("negotiate_x64", "Bibliothek \xC3\xA9/rt.dll");
+             return m.files.WriteManifest("rt/m.json", "Stub", library);
+         },
+         {{nullptr, "1.0.33", false, "rt/m.json"}, {"1.0.34", nullptr, true, "rt/m.json"}}},
         {"a library path without \".dll\", in a list",
          [](Machine& m) {
              m.files.CopyStub("negotiate_x64", "rt/rt.dll");
@@ -349,8 +355,9 @@ TEST(Doctor, FindsTheLibraryWhereTheLoaderLooks) {
              return m.Active(m.files.WriteManifest("rt/m.json", "Stub", ".\\rt.dll"));
          },
          false, {"error library-not-found"}},
+        // Loaders from 1.0.34 hand a full path to LoadLibraryW unchecked.
         {"outside ASCII", library("{dir}/Bibliothek \xC3\xA9/rt.dll", "negotiate_x64", "Bibliothek \xC3\xA9/rt.dll"), false,
-         {"error library-not-ascii"}},
+         {"error library-not-ascii", "error loaders-differ"}},
     };
     for (const State& state : states) Expect(state);
 }
