@@ -31,6 +31,61 @@ std::string Counted(size_t count, const char* one, const char* many) {
     return text;
 }
 
+bool NoneActive(const ViewReport& view) {
+    for (const Finding& finding : view.findings)
+        if (finding.id == "active-absent") return true;
+    return false;
+}
+
+// On Linux the headline counts the system's loader and the newest; elsewhere every generation.
+bool HeadlineLoads(const ViewReport& view) {
+    if (!view.systemLoader || view.loaders.empty()) return view.activeRuntimeLoads;
+    return GenerationOf(view.loaders, view.systemLoader->version.value_or(LegacyLoader)).activeRuntimeLoads &&
+           view.loaders.back().activeRuntimeLoads;
+}
+
+std::string Heading(const ViewReport& view) {
+    std::string text(ArchName(view.view));
+    text += view.view == RegistryView::Bits32   ? " (32-bit applications): "
+            : view.view == RegistryView::Machine ? ": "
+                                                 : " (64-bit applications): ";
+    text += HeadlineLoads(view) ? "the active runtime loads"
+            : NoneActive(view)      ? "no runtime is active"
+                                    : "the active runtime does not load";
+    return text;
+}
+
+std::string Outcome(const ViewReport& view) {
+    std::string text(ArchName(view.view));
+    text += HeadlineLoads(view) ? " applications get the active runtime"
+            : NoneActive(view)      ? " applications get none"
+                                    : " applications do not get the active runtime";
+    return text;
+}
+
+std::optional<std::string> VersionText(const std::optional<LoaderVersion>& version) {
+    return version ? std::optional<std::string>(version->Text()) : std::nullopt;
+}
+
+void WriteLoaders(JsonWriter& json, const ViewReport& view) {
+    json.BeginArray();
+    for (const LoaderGeneration& generation : view.loaders) {
+        json.BeginObject();
+        json.Key("from").OptionalString(VersionText(generation.from));
+        json.Key("to").OptionalString(VersionText(generation.to));
+        json.Key("activeRuntimeLoads").Boolean(generation.activeRuntimeLoads);
+        json.Key("runtime").OptionalString(generation.runtime);
+        if (view.activeFile) json.Key("activeFile").OptionalString(generation.activeFile);
+        json.Key("chains");
+        if (generation.chains) WriteLayerChains(json, generation.chains->standard, generation.chains->elevated);
+        else json.Null();
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+}  // namespace
+
 void AppendFindings(std::string& text, const std::vector<Finding>& findings, size_t width) {
     if (findings.empty()) {
         text += "  no findings\n";
@@ -65,38 +120,6 @@ void AppendFindings(std::string& text, const std::vector<Finding>& findings, siz
     }
 }
 
-bool NoneActive(const ViewReport& view) {
-    for (const Finding& finding : view.findings)
-        if (finding.id == "active-absent") return true;
-    return false;
-}
-
-// On Linux the headline counts the system's loader and the newest; elsewhere every generation.
-bool HeadlineLoads(const ViewReport& view) {
-    if (!view.systemLoader || view.loaders.empty()) return view.activeRuntimeLoads;
-    return GenerationOf(view.loaders, view.systemLoader->version.value_or(LegacyLoader)).activeRuntimeLoads &&
-           view.loaders.back().activeRuntimeLoads;
-}
-
-std::string Heading(const ViewReport& view) {
-    std::string text(ArchName(view.view));
-    text += view.view == RegistryView::Bits32   ? " (32-bit applications): "
-            : view.view == RegistryView::Machine ? ": "
-                                                 : " (64-bit applications): ";
-    text += HeadlineLoads(view) ? "the active runtime loads"
-            : NoneActive(view)      ? "no runtime is active"
-                                    : "the active runtime does not load";
-    return text;
-}
-
-std::string Outcome(const ViewReport& view) {
-    std::string text(ArchName(view.view));
-    text += HeadlineLoads(view) ? " applications get the active runtime"
-            : NoneActive(view)      ? " applications get none"
-                                    : " applications do not get the active runtime";
-    return text;
-}
-
 void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
     json.BeginArray();
     for (const Finding& finding : findings) {
@@ -111,28 +134,6 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
     json.EndArray();
 }
 
-std::optional<std::string> VersionText(const std::optional<LoaderVersion>& version) {
-    return version ? std::optional<std::string>(version->Text()) : std::nullopt;
-}
-
-void WriteLoaders(JsonWriter& json, const ViewReport& view) {
-    json.BeginArray();
-    for (const LoaderGeneration& generation : view.loaders) {
-        json.BeginObject();
-        json.Key("from").OptionalString(VersionText(generation.from));
-        json.Key("to").OptionalString(VersionText(generation.to));
-        json.Key("activeRuntimeLoads").Boolean(generation.activeRuntimeLoads);
-        json.Key("runtime").OptionalString(generation.runtime);
-        if (view.activeFile) json.Key("activeFile").OptionalString(generation.activeFile);
-        json.Key("chains");
-        if (generation.chains) WriteLayerChains(json, generation.chains->standard, generation.chains->elevated);
-        else json.Null();
-        json.EndObject();
-    }
-    json.EndArray();
-}
-
-}  // namespace
 
 std::string DoctorText(const DoctorReport& report, size_t width) {
     std::string text;

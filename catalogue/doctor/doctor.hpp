@@ -1,6 +1,6 @@
 #pragma once
 // The doctor: why an OpenXR application would or would not get the runtime the user chose. It
-// takes what the machine holds (read by doctor_input_win.cpp, or made by a test) and returns
+// takes what the machine holds (read by input_win.cpp, or made by a test) and returns
 // findings per registry view, with the verdict for that view's applications, and the findings
 // that concern both. It only reads files; it never loads a runtime library.
 //
@@ -18,6 +18,7 @@
 #include "catalogue/loader/context.hpp"
 #include "catalogue/loader/verdict.hpp"
 #include "catalogue/runtimes/registration.hpp"
+#include "catalogue/steam/game_report.hpp"
 
 struct ViewInput {
     OpenXrRegistration registration;            // the view's keys as stored
@@ -33,6 +34,9 @@ struct DoctorInput {
     // findings.
     std::vector<LayerListing> layers;
     LayerVariables layerVariables;
+    // The Steam games whose launch options touch OpenXR, judged for the 64-bit view; their
+    // findings are among the general ones.
+    std::vector<GameReport> games;
 };
 
 // The system's own loader on Linux: the libopenxr_loader.so.1 the dynamic linker loads for a

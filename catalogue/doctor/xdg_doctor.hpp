@@ -17,13 +17,16 @@
 #include "catalogue/loader/loader_version.hpp"
 #include "catalogue/loader/verdict.hpp"
 #include "catalogue/loader/xdg_search.hpp"
+#include "catalogue/steam/game_report.hpp"
 
 struct XdgDoctorReport {
     // Whether an application with the loader of that version, in this environment, loads a runtime.
     bool activeRuntimeLoads = false;
     std::string activeFile;  // the file that loader takes (XR_RUNTIME_JSON's included); empty when none
     std::string runtime;     // the real path of the manifest that file leads to; empty when none
-    std::vector<Finding> findings;  // errors first, then warnings, then notes
+    std::vector<Finding> findings;  // errors first, then warnings, then notes; the games' and Steam's too
+    // Every Steam game of this user whose launch options touch OpenXR, with what it gets.
+    std::vector<GameReport> games;
 };
 
 // The findings are those of `loader`'s rules: by default 1.0.20's, with notes where newer
@@ -36,8 +39,8 @@ struct SystemLoader;
 struct LoaderGeneration;
 
 // What each generation of the loader makes of this environment, merged as MergeGenerations
-// does: the runtime by DiagnoseXdg with that generation's rules, the chains from `layers`
-// (applications started here) and `secureLayers` (set-user-ID ones).
+// does: the active runtime as DiagnoseXdg judges it by that generation's rules (games aside),
+// the chains from `layers` (applications started here) and `secureLayers` (set-user-ID ones).
 std::vector<LoaderGeneration> XdgGenerations(const XdgEnvironment& env, std::string_view arch,
                                              const LayerListing& layers, const LayerListing& secureLayers);
 

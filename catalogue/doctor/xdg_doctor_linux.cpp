@@ -6,6 +6,7 @@
 #include "catalogue/libraries/so_check.hpp"
 #include "catalogue/runtimes/manifest_reader.hpp"
 #include "catalogue/runtimes/xdg_check.hpp"
+#include "catalogue/steam/xdg_games.hpp"
 #include "platform/base/path_text.hpp"
 #include "platform/os/file_ops.hpp"
 #include "platform/os/real_path.hpp"
@@ -85,14 +86,13 @@ void SortBySeverity(std::vector<Finding>& findings) {
                      [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
 }
 
-}  // namespace
-
-XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch, const LoaderVersion& loader) {
+// The active runtime as the loader of `loader`'s version finds it in `search`.
+XdgDoctorReport DiagnoseActiveRuntime(const XdgEnvironment& env, std::string_view arch, const LoaderVersion& loader,
+                                      const ActiveFileSearch& search) {
     XdgDoctorReport report;
     LoaderVerdict verdict;
     std::vector<Finding> notes;
     SharedLibraryFiles files(env);
-    const ActiveFileSearch search = ProbeActiveFiles(env, arch);
     const SearchOutcome outcome(search, loader.Rules());
     const ProbedCandidate* taken = outcome.choice ? &search.candidates[*outcome.choice] : nullptr;
 
@@ -141,12 +141,34 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch, co
     return report;
 }
 
+}  // namespace
+
+XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch, const LoaderVersion& loader) {
+    const ActiveFileSearch search = ProbeActiveFiles(env, arch);
+    XdgDoctorReport report = DiagnoseActiveRuntime(env, arch, loader, search);
+
+    // Steam's games, with their launch options on top of what this environment gives.
+    std::vector<SteamInstall> installs = FindSteamInstalls(env);
+    report.games = JudgeXdgGames(env, arch, installs, report.activeFile, report.activeRuntimeLoads);
+    for (const GameReport& game : report.games)
+        for (const Finding& finding : game.findings) report.findings.push_back(finding);
+    if (!installs.empty()) {
+        const ProbedCandidate* taken = search.runtimeJson ? nullptr : search.Legacy();
+        const ContainerInput container = ReadContainerInput(env, std::move(installs), taken ? taken->candidate.path : "",
+                                                            taken ? taken->candidate.origin : "");
+        for (Finding& finding : CheckSteamContainer(container, report.games)) report.findings.push_back(std::move(finding));
+    }
+    SortBySeverity(report.findings);
+    return report;
+}
+
 std::vector<LoaderGeneration> XdgGenerations(const XdgEnvironment& env, std::string_view arch,
                                              const LayerListing& layers, const LayerListing& secureLayers) {
     std::vector<LoaderGeneration> perRange;
     const std::vector<LoaderRange>& ranges = LoaderRanges();
+    const ActiveFileSearch search = ProbeActiveFiles(env, arch);
     for (size_t i = 0; i < ranges.size(); ++i) {
-        const XdgDoctorReport runtime = DiagnoseXdg(env, arch, ranges[i].representative);
+        const XdgDoctorReport runtime = DiagnoseActiveRuntime(env, arch, ranges[i].representative, search);
         std::optional<LayerChains> chains;
         if (i < layers.byRange.size() && i < secureLayers.byRange.size())
             chains = LayerChains{layers.byRange[i].standard, secureLayers.byRange[i].elevated};
