@@ -1,4 +1,6 @@
 #include "ctl/command_table_win.hpp"
+#include "ctl/journal_commands.hpp"
+#include "ctl/write_commands.hpp"
 
 #include "ctl/doctor_command_win.hpp"
 #include "ctl/guard_command_win.hpp"
@@ -9,5 +11,6 @@
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(),
+            HistoryCommand(), UndoCommand()};
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "catalogue/journal/journal_session.hpp"
+#include "catalogue/journal/place_state.hpp"
 #include "catalogue/loader/xdg_search.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/os/file_ops.hpp"
@@ -88,12 +90,26 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
         const std::string path = folder + "/" + name;
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || RealPath(path) != targetReal) continue;
-        const std::string kept = KeptName(folder, name);
-        if (link(path.c_str(), kept.c_str()) != 0) RaiseWriteError("keep the file", path, errno);
-        result.kept.push_back({path, kept});
-        target = kept;
+        result.kept.push_back({path, KeptName(folder, name)});
+        target = result.kept.back().to;
         break;
     }
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat status;
+        const bool keptAlready = !result.kept.empty() && result.kept.front().from == path;
+        if (!keptAlready && lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            !IsCopyOfKnown(path, knownManifests))
+            result.kept.push_back({path, KeptName(folder, name)});
+    }
+
+    // Everything this change makes is recorded before the first of it is made: each kept copy
+    // (nothing was there before), then each link.
+    std::vector<PlaceWrite> places;
+    for (const KeptFile& kept : result.kept) places.push_back({FilePlace(kept.to), ReadPlaceState(FilePlace(kept.from))});
+    for (const std::string& name : names) places.push_back({FilePlace(folder + "/" + name), LinkState(target)});
+    RecordedChange recorded = RecordChange(places);
+
     std::vector<std::string> temporaries;
     // Every new link is made before the first name is replaced: a folder that refuses is found
     // before anything has changed.
@@ -108,21 +124,16 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
         }
         temporaries.push_back(temporary);
     }
+    // A second name for the same file: the old name keeps it until the rename below.
+    for (const KeptFile& kept : result.kept) {
+        if (link(kept.from.c_str(), kept.to.c_str()) != 0) {
+            const int error = errno;
+            for (const std::string& made : temporaries) unlink(made.c_str());
+            RaiseWriteError("keep the file", kept.from, error);
+        }
+    }
     for (size_t i = 0; i < temporaries.size(); ++i) {
         const std::string path = folder + "/" + names[i];
-        struct stat status;
-        const bool keptAlready = !result.kept.empty() && result.kept.front().from == path;
-        if (!keptAlready && lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            !IsCopyOfKnown(path, knownManifests)) {
-            // A second name for the same file: the old name keeps it until the rename below.
-            const std::string kept = KeptName(folder, names[i]);
-            if (link(path.c_str(), kept.c_str()) != 0) {
-                const int error = errno;
-                for (size_t j = i; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
-                RaiseWriteError("keep the file", path, error);
-            }
-            result.kept.push_back({path, kept});
-        }
         if (rename(temporaries[i].c_str(), path.c_str()) != 0) {
             const int error = errno;
             for (size_t j = i; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
@@ -130,5 +141,6 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
         }
         result.written.push_back(path);
     }
+    recorded.Done();
     return result;
 }

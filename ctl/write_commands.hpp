@@ -1,0 +1,8 @@
+#pragma once
+// The commands that change what is registered or active beyond set, one for both systems.
+
+#include "ctl/command.hpp"
+
+CommandSpec UnsetCommand();
+CommandSpec RegisterCommand();
+CommandSpec ForgetCommand();
