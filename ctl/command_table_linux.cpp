@@ -6,7 +6,7 @@
 #include "platform/base/errors.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(),
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand(), FixCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(),
             HistoryCommand(), UndoCommand()};
 }
 

@@ -11,6 +11,6 @@
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(),
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), FixCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(),
             HistoryCommand(), UndoCommand()};
 }

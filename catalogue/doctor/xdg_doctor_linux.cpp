@@ -27,7 +27,8 @@ void CheckSearch(const ActiveFileSearch& search, std::string_view arch, LoaderVe
                              ", which does not exist; the loader skips it as if it were not there and " +
                              (legacy ? "takes " + Quoted(legacy->candidate.path) + " instead."
                                      : "finds no other active runtime."),
-                         "Make a runtime active again with \"tolvanectl set <runtime>\", or remove the link."});
+                         "Make a runtime active again with \"tolvanectl set <runtime>\", or remove the link.",
+                         "remove the dangling link"});
         }
         if (probed.state == CandidateState::Unsearchable && search.legacyFailure == i) {
             verdict.Add({"active-folder-unsearchable", Severity::Error, probed.candidate.path,

@@ -13,6 +13,8 @@ struct Finding {
     std::string subject;  // the registry value, file or variable it is about
     std::string message;
     std::string advice;
+    // One line: what `tolvanectl fix <id>` would do; empty when none.
+    std::string fix = {};
 };
 
 // "error", "warning", "info".

@@ -318,3 +318,63 @@ TEST(JournalLinux, ADamagedLineBlocksNoUndoOfTheChangesAroundIt) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Machine states where the doctor finds something it can repair.
+struct RepairCase {
+    const char* name;
+    void (*prepare)(Machine&);
+    const char* id;
+};
+
+const RepairCase repairCases[] = {
+    {"a dangling active link, another file behind it",
+     [](Machine& m) {
+         m.home.Link(m.home.PathOf("gone.json"), "home/.config/openxr/1/active_runtime.json");
+         m.home.Link(m.alpha, "config1/openxr/1/active_runtime.json");
+     },
+     "active-dangling-link"},
+    {"a dangling active link and nothing behind it",
+     [](Machine& m) { m.home.Link(m.home.PathOf("gone.json"), "home/.config/openxr/1/active_runtime.json"); },
+     "active-dangling-link"},
+};
+
+TEST(JournalLinux, FixRepairsWhatTheDoctorFindsAndUndoPutsItBack) {
+    for (const RepairCase& repair : repairCases) {
+        SCOPED_TRACE(repair.name);
+        Machine machine;
+        repair.prepare(machine);
+        const std::string before = machine.Tree();
+        const ProgramRun doctor = machine.Ctl({"doctor", "--json"});
+        ASSERT_NE(doctor.out.find("\"id\": \"" + std::string(repair.id) + "\""), std::string::npos) << doctor.out;
+        EXPECT_NE(doctor.out.find("\"fix\": \"remove the dangling link\""), std::string::npos) << doctor.out;
+        EXPECT_EQ(Count(doctor.out, "\"fix\": "), Count(doctor.out, "\"id\": ")) << "every finding says whether it has one";
+        EXPECT_NE(machine.Ctl({"doctor"}).out.find("fix: tolvanectl fix " + std::string(repair.id)), std::string::npos);
+
+        const ProgramRun dry = machine.Ctl({"fix", "--dry-run"});
+        EXPECT_EQ(dry.exitCode, 0) << dry.err;
+        EXPECT_NE(dry.out.find("dry run: nothing written"), std::string::npos) << dry.out;
+        EXPECT_EQ(machine.Tree(), before);
+        EXPECT_FALSE(fs::exists(machine.Journal())) << "a dry run records nothing";
+
+        const ProgramRun fix = machine.Ctl({"fix", repair.id});
+        EXPECT_EQ(fix.exitCode, 0) << fix.err;
+        EXPECT_NE(fix.out.find("fixed 1 finding as change 1"), std::string::npos) << fix.out;
+        const ProgramRun after = machine.Ctl({"doctor", "--json"});
+        EXPECT_EQ(after.out.find("\"id\": \"" + std::string(repair.id) + "\""), std::string::npos) << after.out;
+        EXPECT_LE(Count(after.out, "\"severity\": \"error\""), Count(doctor.out, "\"severity\": \"error\""));
+        EXPECT_EQ(machine.Ctl({"fix", repair.id}).exitCode, 3) << "nothing left to repair";
+
+        EXPECT_EQ(machine.Ctl({"undo"}).exitCode, 0);
+        EXPECT_EQ(machine.Tree(), before);
+    }
+}
+
+}  // namespace

@@ -202,4 +202,46 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenStopsTheWrite) {
     }
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(JournalTest, FixRemovesStaleEntriesAndUndoPutsThemBack) {
+    keys32.Register(dir.PathOf("x86/gone/gone.json"));
+    const std::string before = Registry();
+    const ChildResult doctor = Ctl("doctor --json");
+    ASSERT_EQ(Count(doctor.output, "\"id\": \"entry-stale\""), 2u) << doctor.output;
+    EXPECT_NE(doctor.output.find("\"fix\": \"remove this value under AvailableRuntimes; the manifest is gone\""),
+              std::string::npos);
+    EXPECT_NE(doctor.output.find("\"fix\": null"), std::string::npos) << "a finding without a repair says so";
+    EXPECT_EQ(Count(doctor.output, "\"fix\": "), Count(doctor.output, "\"id\": "));
+    EXPECT_NE(Ctl("doctor").output.find("fix: tolvanectl fix entry-stale"), std::string::npos);
+
+    const ChildResult dry = Ctl("fix --dry-run");
+    EXPECT_EQ(dry.exitCode, 0u) << dry.error;
+    EXPECT_NE(dry.output.find("HKLM\\Software\\WOW6432Node\\Khronos\\OpenXR\\1\\AvailableRuntimes\\" +
+                              dir.PathOf("x86/gone/gone.json") + ": REG_DWORD 0 -> absent"),
+              std::string::npos)
+        << dry.output;
+    EXPECT_EQ(Registry(), before);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Widen(Journal())))) << "a dry run records nothing";
+
+    const ChildResult x64 = Ctl("fix entry-stale --arch x64");
+    EXPECT_EQ(x64.exitCode, 0u) << x64.error;
+    EXPECT_NE(x64.output.find("fixed 1 finding as change 1"), std::string::npos) << x64.output;
+    const ChildResult after = Ctl("doctor --json");
+    EXPECT_EQ(Count(after.output, "\"id\": \"entry-stale\""), 1u) << "the x86 view's is left";
+    EXPECT_LE(Count(after.output, "\"severity\": \"error\""), Count(doctor.output, "\"severity\": \"error\""));
+    EXPECT_EQ(keys64.RegisteredNames().size(), 2u);
+    EXPECT_EQ(Ctl("fix entry-stale --arch x64").exitCode, 3u);
+    EXPECT_EQ(Ctl("fix").exitCode, 0u);
+    EXPECT_EQ(Count(Ctl("doctor --json").output, "\"id\": \"entry-stale\""), 0u);
+
+    EXPECT_EQ(Ctl("undo").exitCode, 0u);
+    EXPECT_EQ(Ctl("undo").exitCode, 0u);
+    EXPECT_EQ(Registry(), before);
+}
+
 }  // namespace
