@@ -15,10 +15,11 @@ CommandSpec FixCommand() {
     command.description =
         "Makes the repairs that the doctor's findings offer (the doctor names them:\n"
         "\"tolvanectl fix <id>\"), all of them or those of the ids given: a stale\n"
-        "AvailableRuntimes value whose manifest is gone removed (Windows), a dangling\n"
-        "active link removed (Linux). Shows the plan first; with --dry-run writes\n"
-        "nothing. Never deletes a file, nor a registration whose manifest exists. All\n"
-        "of it is one change in the journal: tolvanectl undo takes it back.";
+        "AvailableRuntimes value whose manifest is gone removed (Windows), a layer's\n"
+        "HKCU value removed where HKLM registers it too, a dangling active link\n"
+        "removed (Linux). Shows the plan first; with --dry-run writes nothing. Never\n"
+        "deletes a file, nor the last registration of a manifest that exists. All of\n"
+        "it is one change in the journal: tolvanectl undo takes it back.";
     command.options = FixOptions();
     command.options.push_back({{"--dry-run", ""}, "show the plan and write nothing"});
     command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage),
@@ -42,6 +43,9 @@ CommandSpec FixCommand() {
         for (const FixPlan& plan : plans) {
             text += "  " + plan.view + "  " + plan.finding.id + "  " + plan.finding.subject + ": " + plan.finding.fix + "\n";
             for (const PlaceWrite& write : plan.writes) {
+                // HKCU has no views: the same value found from both is written once.
+                if (std::any_of(writes.begin(), writes.end(), [&](const PlaceWrite& w) { return w.place == write.place; }))
+                    continue;
                 text += "    " + PlaceName(write.place) + ": " + StateText(ReadPlaceState(write.place)) + " -> " +
                         StateText(write.after) + "\n";
                 writes.push_back(write);

@@ -2,6 +2,8 @@
 
 #include "catalogue/doctor/doctor.hpp"
 #include "catalogue/doctor/input.hpp"
+#include "catalogue/journal/place_state.hpp"
+#include "catalogue/layers/registration.hpp"
 #include "catalogue/loader/registry_keys.hpp"
 #include "ctl/arch.hpp"
 #include "ctl/registry_reading_win.hpp"
@@ -25,6 +27,12 @@ std::vector<FixPlan> PlanFixes(const ParsedOptions& parsed) {
                     if (entry.manifestPath == finding.subject && entry.reading.state == ManifestState::ManifestMissing)
                         plan.writes.push_back(
                             {RegistryPlace("HKLM", listings[v].view, AvailableRuntimesKey, entry.registeredName), PlaceState{}});
+            // A layer registered again under HKCU: its value there, in the key that holds it.
+            if (finding.id == "layer-registered-twice")
+                for (const LayerKind kind : {LayerKind::Implicit, LayerKind::Explicit}) {
+                    const Place place = RegistryPlace("HKCU", listings[v].view, LayersKey(kind), finding.subject);
+                    if (ReadPlaceState(place).kind == StateKind::Value) plan.writes.push_back({place, PlaceState{}});
+                }
             if (!plan.writes.empty()) plans.push_back(std::move(plan));
         }
     }

@@ -13,6 +13,7 @@
 
 #include "platform/os/wide_win.hpp"
 #include "tests/support/child_process_win.hpp"
+#include "tests/support/doctor_fixture.hpp"
 #include "tests/support/environment_variable_win.hpp"
 #include "tests/support/machine_registry_win.hpp"
 #include "tests/support/runtime_fixture.hpp"
@@ -75,9 +76,10 @@ protected:
         for (const std::string& path : {alpha64, bravo64, gone64}) keys64.Register(path);
         keys64.SetActive(bravo64);
         keys32.Register(alpha32);
+        dir.Write("layer/layer.dll", StubDllBytes("layer_x64"));
         layer = dir.Write("layer/layer.json",
                           "{\"file_format_version\": \"1.0.0\", \"api_layer\": {\"name\": \"XR_APILAYER_test_journal\", "
-                          "\"library_path\": \"layer.dll\", \"api_version\": \"1.0\", \"implementation_version\": \"1\", "
+                          "\"library_path\": \".\\\\layer.dll\", \"api_version\": \"1.0\", \"implementation_version\": \"1\", "
                           "\"disable_environment\": \"D\"}}");
         HKEY key = nullptr;
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Khronos\\OpenXR\\1\\ApiLayers\\Implicit", 0, nullptr, 0,
@@ -242,6 +244,40 @@ TEST_F(JournalTest, FixRemovesStaleEntriesAndUndoPutsThemBack) {
     EXPECT_EQ(Ctl("undo").exitCode, 0u);
     EXPECT_EQ(Ctl("undo").exitCode, 0u);
     EXPECT_EQ(Registry(), before);
+}
+
+TEST_F(JournalTest, FixRemovesTheUsersValueOfALayerRegisteredTwice) {
+    const wchar_t* const userKey = L"Software\\Khronos\\OpenXR\\1\\ApiLayers\\Implicit";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, userKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD zero = 0;
+    RegSetValueExW(key, Widen(layer).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegCloseKey(key);
+    const auto user = [&] {
+        std::string out;
+        Dump(HKEY_CURRENT_USER, 0, L"Software\\Khronos", out);
+        return out;
+    };
+    const std::string before = Registry() + user();
+
+    const ChildResult doctor = Ctl("doctor --json");
+    EXPECT_NE(doctor.output.find("\"fix\": \"remove this value under HKCU; the one under HKLM stays\""), std::string::npos)
+        << doctor.output;
+    const ChildResult dry = Ctl("fix layer-registered-twice --dry-run");
+    EXPECT_EQ(dry.exitCode, 0u) << dry.error;
+    EXPECT_EQ(Count(dry.output, "HKCU\\Software\\Khronos\\OpenXR\\1\\ApiLayers\\Implicit\\" + layer + ": REG_DWORD 0 -> absent"),
+              1u)
+        << "once, though both views find it: " << dry.output;
+    EXPECT_EQ(Registry() + user(), before);
+
+    const ChildResult fix = Ctl("fix layer-registered-twice");
+    EXPECT_EQ(fix.exitCode, 0u) << fix.error;
+    EXPECT_EQ(Ctl("doctor --json").output.find("layer-registered-twice"), std::string::npos);
+    EXPECT_NE(Registry(), "") << "HKLM keeps the layer";
+    EXPECT_EQ(Ctl("undo").exitCode, 0u);
+    EXPECT_EQ(Registry() + user(), before);
+    RegDeleteKeyExW(HKEY_CURRENT_USER, userKey, 0, 0);
 }
 
 }  // namespace
