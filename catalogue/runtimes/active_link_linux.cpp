@@ -108,6 +108,8 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
     std::vector<PlaceWrite> places;
     for (const KeptFile& kept : result.kept) places.push_back({FilePlace(kept.to), ReadPlaceState(FilePlace(kept.from))});
     for (const std::string& name : names) places.push_back({FilePlace(folder + "/" + name), LinkState(target)});
+    // A folder that refuses is found before the change is recorded, as the system reports it.
+    for (const PlaceWrite& place : places) CheckPlaceWritable(place.place);
     RecordedChange recorded = RecordChange(places);
 
     std::vector<std::string> temporaries;
