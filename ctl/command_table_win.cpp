@@ -3,6 +3,7 @@
 #include "ctl/write_commands.hpp"
 
 #include "ctl/doctor_command_win.hpp"
+#include "ctl/games_command.hpp"
 #include "ctl/guard_command_win.hpp"
 #include "ctl/layers_command_win.hpp"
 #include "ctl/list_command_win.hpp"
@@ -11,6 +12,6 @@
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), FixCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(),
-            HistoryCommand(), UndoCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), GamesCommand(),
+            FixCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(), HistoryCommand(), UndoCommand()};
 }

@@ -66,7 +66,8 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
     text += programName;
     text += " <command> [<options>] | <command> --help | --version\n";
     std::vector<std::vector<std::string>> rows;
-    for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
+    for (const CommandSpec& command : commands)
+        if (!command.summary.empty()) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});
     text += ExitCodeTable(exitCodeMeanings);
     return text;

@@ -60,7 +60,7 @@ std::string DamageWarnings(const JournalReading& reading) {
 CommandSpec HistoryCommand() {
     CommandSpec command;
     command.name = "history";
-    command.summary = "the changes tolvanectl made, newest first";
+    command.summary = "the changes tolvanectl made, newest first; undo takes one back";
     command.description =
         "Lists the journal of changes, newest first: each change's number, its time\n"
         "(UTC), the command line that made it, and every value, file or link it wrote\n"

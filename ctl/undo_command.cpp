@@ -36,7 +36,7 @@ CommandSpec UndoCommand() {
     command.name = "undo";
     command.operand = "[<n>]";
     command.maxOperands = 1;
-    command.summary = "take back a change, exactly";
+    command.summary = "";  // history's line names it: the screen holds no more
     command.description =
         "Puts back what every place that change <n> wrote held before it (history\n"
         "numbers them; by default the newest change not undone yet): the same type and\n"

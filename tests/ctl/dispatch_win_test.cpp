@@ -88,6 +88,7 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
         {"status", {0, 1, 2, 4}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
         {"layers", {0, 1, 2, 3, 4, 5}},
         {"run", {0, 1, 2, 3, 4, 5}},
+        {"games", {0, 1, 2, 6}},
         {"fix", {0, 1, 2, 3, 4}},         {"unset", {0, 1, 2, 4}},          {"register", {0, 1, 2, 4, 5}},   {"forget", {0, 1, 2, 3, 4}},
         {"history", {0, 1, 2}},           {"undo", {0, 1, 2, 3, 4, 5}},
     };
