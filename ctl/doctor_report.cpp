@@ -118,6 +118,10 @@ void AppendFindings(std::string& text, const std::vector<Finding>& findings, siz
         std::string advice(findingIndent);
         advice += "advice: ";
         text += WrapText(finding.advice, width, advice, findingIndent);
+        if (finding.fix.empty()) continue;
+        std::string fix(findingIndent);
+        fix += "fix: ";
+        text += WrapText("tolvanectl fix " + finding.id + " would " + finding.fix + ".", width, fix, findingIndent);
     }
 }
 
@@ -130,6 +134,11 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
         json.Key("subject").String(finding.subject);
         json.Key("message").String(finding.message);
         json.Key("advice").String(finding.advice);
+        json.Key("fix");
+        if (finding.fix.empty())
+            json.Null();
+        else
+            json.String(finding.fix);
         json.EndObject();
     }
     json.EndArray();

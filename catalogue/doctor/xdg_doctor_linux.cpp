@@ -48,7 +48,8 @@ void CheckSearch(const ActiveFileSearch& search, const SearchOutcome& outcome, s
                              ", which does not exist; the loader skips it as if it were not there and " +
                              (legacy ? "takes " + Quoted(legacy->candidate.path) + " instead."
                                      : "finds no other active runtime."),
-                         "Make a runtime active again with \"tolvanectl set <runtime>\", or remove the link."});
+                         "Make a runtime active again with \"tolvanectl set <runtime>\", or remove the link.",
+                         "remove the dangling link"});
         }
         if (probed.state == CandidateState::Unsearchable && outcome.failure == i) {
             verdict.Add({"active-folder-unsearchable", Severity::Error, probed.candidate.path,

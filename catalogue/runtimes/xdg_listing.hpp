@@ -31,6 +31,11 @@ struct XdgListing {
 
 XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch);
 
+// The entry of `machine` whose manifest's real path is `realPath`; when none is listed, a new
+// entry for it at the end of the listing (with the next index), read and judged as the listed
+// ones are. So any runtime manifest can be chosen, found by the loader's search or not.
+const ListedRuntime& XdgRuntimeAt(XdgListing& machine, const std::string& realPath, const XdgEnvironment& env);
+
 // A runtime manifest read on Linux: "runtime.name" (the path when it has none) and
 // "runtime.library_path" resolved as the loader resolves it: a full path as it stands, a
 // relative one from the manifest's real folder (behind its links), a bare name on the dynamic

@@ -102,3 +102,17 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch) {
     JudgeForXdgLoader(machine.listing, files);
     return machine;
 }
+
+const ListedRuntime& XdgRuntimeAt(XdgListing& machine, const std::string& realPath, const XdgEnvironment& env) {
+    for (size_t i = 0; i < machine.installed.size(); ++i)
+        if (machine.installed[i].realPath == realPath) return machine.listing.runtimes[i];
+    machine.installed.push_back({realPath, realPath, "the command line"});
+    ListedRuntime entry;
+    entry.registeredName = realPath;
+    entry.manifestPath = realPath;
+    entry.reading = ReadXdgManifest(realPath, env);
+    entry.tolvaneIndex = static_cast<int32_t>(machine.listing.runtimes.size());
+    machine.listing.runtimes.push_back(std::move(entry));
+    JudgeForXdgLoader(machine.listing, env);
+    return machine.listing.runtimes.back();
+}

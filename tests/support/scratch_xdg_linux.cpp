@@ -74,6 +74,8 @@ std::map<std::string, std::string> ScratchXdg::Variables(const std::map<std::str
     put("XDG_DATA_DIRS", env.dataDirs);
     put("XR_RUNTIME_JSON", env.runtimeJson);
     put("LD_LIBRARY_PATH", env.libraryPath);
+    // tolvanectl's journal of changes, kept out of the machine's own ~/.local/state.
+    variables["XDG_STATE_HOME"] = dir.PathOf("state");
     for (const auto& [name, value] : extra) variables[name] = value;
     return variables;
 }

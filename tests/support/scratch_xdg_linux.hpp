@@ -38,7 +38,8 @@ class ScratchXdg {
 public:
     ScratchXdg();
 
-    // home/, home/.config, config1:config2 as XDG_CONFIG_DIRS, data1 as XDG_DATA_DIRS; the loader's
+    // home/, home/.config, config1:config2 as XDG_CONFIG_DIRS, data1 as XDG_DATA_DIRS, state as
+    // XDG_STATE_HOME (where tolvanectl keeps its journal); the loader's
     // /etc stays the machine's, which holds no OpenXR folder on these machines (checked).
     const XdgEnvironment& Env() const { return env; }
     XdgEnvironment& Env() { return env; }
