@@ -92,6 +92,9 @@ TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
         {{"set", "plain"}, 5, "xrNegotiateLoaderRuntimeInterface"},
         {{"doctor"}, 6, ""},
         {{"frobnicate"}, 2, "tolvanectl: "},
+        {{"lst"}, 2, "tolvanectl: 'lst' is not a tolvanectl command (did you mean 'list'?); see 'tolvanectl --help'\n"},
+        {{"status", "--jsn"}, 2, "tolvanectl: unknown option '--jsn' (did you mean '--json'?)"},
+        {{"set", "alpah"}, 3, "is called \"alpah\" (did you mean \"Alpha\"?)\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = machine.Ctl(c.arguments);
