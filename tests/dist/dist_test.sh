@@ -84,11 +84,12 @@ sys.exit(1 if broken or not linked else 0)
 EOF
 }
 
-zip_list=(Tolvane.exe tolvanectl.exe LICENSE README.md)
+zip_list=(Tolvane.exe tolvanectl.exe tolvanectl-completion.ps1 LICENSE README.md)
 unzip -q "$out/$zip_name" -d "$work/zip" || fail "unzip $zip_name"
 [ "$(unzip -Z1 "$out/$zip_name")" = "$( (printf '%s\n' "${zip_list[@]}"; links_resolve "$work/zip" | grep -vx LICENSE) )" ] ||
   fail "the zip's entries: $(unzip -Z1 "$out/$zip_name" | tr '\n' ' ')"
 entries "$work/zip" Tolvane.exe:build/windows/Tolvane.exe tolvanectl.exe:build/windows/tolvanectl.exe \
+  tolvanectl-completion.ps1:res/windows/tolvanectl-completion.ps1 \
   LICENSE:LICENSE README.md:README.md docs/tolvanectl-json.md:docs/tolvanectl-json.md
 # A zip keeps local times in steps of two seconds; zip rounds up, and it ran in UTC.
 zip_time=$(TZ=UTC date -d "@$(( (commit_time + 1) / 2 * 2 ))" +%Y%m%d.%H%M%S)
@@ -109,8 +110,10 @@ for exe in "$work"/zip/*.exe; do
 done
 
 if $linux; then
+  reference=(share/man/man1/tolvanectl.1 share/bash-completion/completions/tolvanectl
+             share/zsh/site-functions/_tolvanectl share/fish/vendor_completions.d/tolvanectl.fish)
   tar_files=(LICENSE README.md bin/tolvanectl install.sh share/systemd/user/tolvanectl-guard.service
-             share/systemd/user/tolvanectl-guard@.service)
+             share/systemd/user/tolvanectl-guard@.service "${reference[@]}")
   mkdir "$work/tar" && tar -xzf "$out/$tar_root.tar.gz" -C "$work/tar" || fail "tar -x $tar_root.tar.gz"
   [ "$(ls "$work/tar")" = "$tar_root" ] || fail "the tar holds $(ls "$work/tar" | tr '\n' ' '), not one folder $tar_root"
   tar_root_dir=$work/tar/$tar_root
@@ -119,7 +122,8 @@ if $linux; then
     fail "the tar's files: $(cd "$tar_root_dir" && find . -type f | cut -c3- | sort | tr '\n' ' ')"
   entries "$tar_root_dir" bin/tolvanectl:build/linux/tolvanectl install.sh:res/linux/install.sh \
     LICENSE:LICENSE README.md:README.md docs/tolvanectl-json.md:docs/tolvanectl-json.md \
-    share/systemd/user/tolvanectl-guard.service:res/linux/tolvanectl-guard.service
+    share/systemd/user/tolvanectl-guard.service:res/linux/tolvanectl-guard.service \
+    $(for file in "${reference[@]}"; do printf '%s:build/linux/%s ' "$file" "$file"; done)
   tar_time=$(TZ=UTC date -d "@$commit_time" '+%Y-%m-%d %H:%M')
   while read -r mode owner _ day clock name; do
     want=-rw-r--r--
@@ -175,6 +179,18 @@ if $linux; then
       grep -qx "ExecStart=$prefix/bin/tolvanectl guard\( \"%I\"\)\?" "$prefix/share/systemd/user/$unit" ||
         fail "$unit under $prefix starts $(grep ExecStart "$prefix/share/systemd/user/$unit")"
     done
+    for file in "${reference[@]}" share/doc/tolvanectl/README.md share/doc/tolvanectl/docs/tolvanectl-json.md; do
+      [ -f "$prefix/$file" ] || fail "install.sh put no $file under $prefix"
+    done
+    # man finds the page from the PATH alone; bash completes from the installed file.
+    page=$(env -u MANPATH PATH=$prefix/bin:/usr/bin:/bin man -w tolvanectl 2>&1)
+    [ "$page" = "$prefix/share/man/man1/tolvanectl.1" ] || fail "man -w tolvanectl with $prefix/bin on the PATH: $page"
+    env -u MANPATH PATH=$prefix/bin:/usr/bin:/bin MANWIDTH=80 man tolvanectl 2>&1 | grep -q '^   guard$' ||
+      fail "man tolvanectl from $prefix shows no section for guard"
+    completed=$(PATH=$prefix/bin:/usr/bin:/bin bash --norc --noprofile -c 'source "$1"
+      COMP_WORDS=(tolvanectl status --j) COMP_CWORD=2; _tolvanectl; echo "${COMPREPLY[*]}"' \
+      bash "$prefix/share/bash-completion/completions/tolvanectl")
+    [ "$completed" = --json ] || fail "bash from $prefix completes \"tolvanectl status --j\" with \"$completed\""
     if command -v systemd-analyze >/dev/null; then
       instance="$work/units/tolvanectl-guard@$(systemd-escape 'Virtual Desktop').service"
       mkdir -p "$work/units" && cp "$prefix/share/systemd/user/tolvanectl-guard@.service" "$instance"
@@ -192,6 +208,11 @@ if $linux; then
   dpkg-deb -f "$deb" Depends | grep -q . && fail "the package depends on $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -x "$deb" "$work/deb" || fail "dpkg-deb -x"
   cmp -s "$work/deb/usr/bin/tolvanectl" "$program" || fail "the package's /usr/bin/tolvanectl is not the tar's"
+  cmp -s <(gzip -dc "$work/deb/usr/share/man/man1/tolvanectl.1.gz") build/linux/share/man/man1/tolvanectl.1 ||
+    fail "the package's manual page is not the build's"
+  for file in bash-completion/completions/tolvanectl zsh/vendor-completions/_tolvanectl fish/vendor_completions.d/tolvanectl.fish; do
+    [ -f "$work/deb/usr/share/$file" ] || fail "the package has no /usr/share/$file"
+  done
   grep -qx 'ExecStart=/usr/bin/tolvanectl guard' "$work/deb/usr/lib/systemd/user/tolvanectl-guard.service" ||
     fail "the package's unit starts $(grep ExecStart "$work/deb/usr/lib/systemd/user/tolvanectl-guard.service")"
   while read -r mode owner _ day clock name; do
