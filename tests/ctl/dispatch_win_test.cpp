@@ -88,7 +88,7 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
         std::vector<int> codes;
     } helps[] = {
         {"", {0, 1, 2, 3, 4, 5, 6, 7}},     {"list", {0, 1, 2, 4}},          {"set", {0, 1, 2, 3, 4, 5}},
-        {"status", {0, 1, 2, 4}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
+        {"status", {0, 1, 2, 3, 4, 5}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
         {"layers", {0, 1, 2, 3, 4, 5}},
         {"run", {0, 1, 2, 3, 4, 5}},
     };
