@@ -1,10 +1,11 @@
 #include "ctl/command_table_win.hpp"
+#include "ctl/games_command.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/xdg_commands.hpp"
 #include "platform/base/errors.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand(), GamesCommand()};
 }
 
 void RefuseArch(const ParsedOptions& parsed) {

@@ -1,6 +1,7 @@
 #include "ctl/command_table_win.hpp"
 
 #include "ctl/doctor_command_win.hpp"
+#include "ctl/games_command.hpp"
 #include "ctl/guard_command_win.hpp"
 #include "ctl/layers_command_win.hpp"
 #include "ctl/list_command_win.hpp"
@@ -9,5 +10,5 @@
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), GamesCommand()};
 }

@@ -22,7 +22,7 @@ commit_time=$(git log -1 --format=%ct)
 record() { strings -a -el "$1" | grep -A1 -x "$2" | sed -n 2p; }
 version=$(record build/windows/tolvanectl.exe FileVersion)
 [[ $version =~ ^[0-9]+(\.[0-9]+){3}$ ]] || fail "tolvanectl.exe's FileVersion is \"$version\""
-for check in "build/windows/Tolvane.exe FileVersion" "build/windows/tolvanectl.exe ProductVersion"; do
+for check in "build/windows/Tolvane.exe FileVersion" "build/windows/TolvanePanel.exe FileVersion" "build/windows/tolvanectl.exe ProductVersion"; do
   set -- $check
   [ "$(record "$1" "$2")" = "$version" ] || fail "$1: $2 is \"$(record "$1" "$2")\", not $version"
 done
@@ -84,11 +84,12 @@ sys.exit(1 if broken or not linked else 0)
 EOF
 }
 
-zip_list=(Tolvane.exe tolvanectl.exe tolvanectl-completion.ps1 LICENSE README.md)
+zip_list=(Tolvane.exe TolvanePanel.exe tolvanectl.exe tolvanectl-completion.ps1 LICENSE README.md)
 unzip -q "$out/$zip_name" -d "$work/zip" || fail "unzip $zip_name"
 [ "$(unzip -Z1 "$out/$zip_name")" = "$( (printf '%s\n' "${zip_list[@]}"; links_resolve "$work/zip" | grep -vx LICENSE) )" ] ||
   fail "the zip's entries: $(unzip -Z1 "$out/$zip_name" | tr '\n' ' ')"
-entries "$work/zip" Tolvane.exe:build/windows/Tolvane.exe tolvanectl.exe:build/windows/tolvanectl.exe \
+entries "$work/zip" Tolvane.exe:build/windows/Tolvane.exe TolvanePanel.exe:build/windows/TolvanePanel.exe \
+  tolvanectl.exe:build/windows/tolvanectl.exe \
   tolvanectl-completion.ps1:res/windows/tolvanectl-completion.ps1 \
   LICENSE:LICENSE README.md:README.md docs/tolvanectl-json.md:docs/tolvanectl-json.md
 # A zip keeps local times in steps of two seconds; zip rounds up, and it ran in UTC.
