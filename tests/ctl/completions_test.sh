@@ -34,14 +34,17 @@ page=$share/man/man1/tolvanectl.1
 warnings=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l "$page" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "man -l tolvanectl.1 warns: $warnings"
 [ "$(LC_ALL=C.UTF-8 wc -L <"$work/man.txt")" -le 80 ] || fail "the page has lines wider than 80 columns"
-for command in list set status doctor guard run layers; do
+# The commands, as the program's help lists them.
+command_names=$("$tolvanectl" --help | sed -n '/^commands:/,/^$/{/^  [a-z]/p}' | awk '{print $1}')
+[ "$(echo "$command_names" | wc -w)" -ge 7 ] || fail "the help lists the commands $command_names"
+for command in $command_names; do
   grep -q "^   $command\$" "$work/man.txt" || fail "the page has no section for $command"
 done
 grep -q 'EXIT STATUS' "$work/man.txt" || fail "the page has no EXIT STATUS"
 
 # The table: a partial command line (the cursor at its end), and the candidates every shell
 # must offer, separated by ";" (none: "").
-commands="doctor;guard;help;layers;list;run;set;status"
+commands=$( (echo "$command_names"; echo help) | LC_ALL=C sort | paste -sd';')
 cases=(
   "tolvanectl |$commands"
   "tolvanectl l|layers;list"
