@@ -66,6 +66,15 @@ $TolvanectlCommands = [ordered]@{
         First = '@runtime'
         Dashes = $true
     }
+    'games' = @{
+        Summary = 'the Steam games whose launch options choose for OpenXR'
+        Options = [ordered]@{'--json' = 'one JSON document (schema 1) instead of the text'; '--wide' = 'everything in full, not fitted to the console'; '--help' = 'this command''s help'}
+        Valued = @{}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = ''
+        Dashes = $false
+    }
 }
 
 # The "name" members of "tolvanectl <command> --json", once each.
