@@ -10,8 +10,9 @@ function(tolvane_sources out dir)
   else()
     list(FILTER sources EXCLUDE REGEX "_win(_test)?\\.cpp$")
   endif()
-  # A process entry belongs to its executable, never to a library.
-  list(FILTER sources EXCLUDE REGEX "/main_(win|linux)\\.cpp$")
+  # A process entry (main_win.cpp, main_linux.cpp, main_reference.cpp) belongs to its
+  # executable, never to a library.
+  list(FILTER sources EXCLUDE REGEX "/main_[a-z]+\\.cpp$")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 

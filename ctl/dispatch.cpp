@@ -6,6 +6,7 @@
 #include "ctl/help_text.hpp"
 #include "ctl/program.hpp"
 #include "platform/base/errors.hpp"
+#include "platform/base/nearest_words.hpp"
 
 namespace {
 
@@ -22,10 +23,22 @@ const CommandSpec* FindCommand(std::span<const CommandSpec> commands, std::strin
     return found == commands.end() ? nullptr : &*found;
 }
 
+// " (did you mean 'list'?)" when a command or a program option is near `name`.
+std::string Nearest(std::span<const CommandSpec> commands, const std::string& name) {
+    std::vector<std::string> words = {"--help", "--version"};
+    if (name.empty() || name[0] != '-') {
+        words = {"help"};
+        for (const CommandSpec& command : commands) words.emplace_back(command.name);
+    }
+    return DidYouMean(NearestWords(name, words), '\'');
+}
+
 const CommandSpec& RequireCommand(std::span<const CommandSpec> commands, const std::string& name) {
     if (const CommandSpec* command = FindCommand(commands, name)) return *command;
-    if (name.size() > 1 && name[0] == '-') throw EUsageError("unknown option '" + name + "'; " + SeeHelp(""));
-    throw EUsageError("'" + name + "' is not a " + std::string(programName) + " command; " + SeeHelp(""));
+    if (name.size() > 1 && name[0] == '-')
+        throw EUsageError("unknown option '" + name + "'" + Nearest(commands, name) + "; " + SeeHelp(""));
+    throw EUsageError("'" + name + "' is not a " + std::string(programName) + " command" + Nearest(commands, name) + "; " +
+                      SeeHelp(""));
 }
 
 bool AsksForHelp(std::span<const std::string> arguments) {

@@ -4,6 +4,7 @@
 
 #include "ctl/arch.hpp"
 #include "ctl/command_failure.hpp"
+#include "platform/base/nearest_words.hpp"
 
 void RequireExplicitLayers(const std::vector<std::string>& names, const std::vector<ListedLayer>& found,
                            RegistryView view) {
@@ -12,7 +13,10 @@ void RequireExplicitLayers(const std::vector<std::string>& names, const std::vec
             continue;
         // Linux has no views: one set of folders serves every application.
         const std::string where = view == RegistryView::Machine ? "" : " in the " + std::string(ArchName(view)) + " view";
-        const std::string message = "no explicit API layer" + where + " is called \"" + name + "\"";
+        std::vector<std::string> names;
+        for (const ListedLayer& layer : found) names.push_back(*layer.manifest.name);
+        const std::string message =
+            "no explicit API layer" + where + " is called \"" + name + "\"" + DidYouMean(NearestWords(name, names), '"');
         if (found.empty()) throw ECommandFailure(ExitCode::NoSuchRuntime, message + "; none is installed");
         std::vector<std::string> details = {"explicit layers" + where + ":"};
         for (const ListedLayer& layer : found)

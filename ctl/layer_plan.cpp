@@ -6,6 +6,7 @@
 #include "ctl/arch.hpp"
 #include "ctl/command_failure.hpp"
 #include "platform/base/errors.hpp"
+#include "platform/base/nearest_words.hpp"
 #include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 
@@ -111,7 +112,12 @@ const ListedLayer& ChooseLayer(const LayerListing& listing, std::string_view tex
     }
     const Layers everything = Matching(listing, [&](const ListedLayer& layer) { return layer.source.origin == origin; });
     if (everything.empty()) Raise("no layer is registered in " + origin + InView(listing), {}, "");
-    Raise("no layer in " + origin + InView(listing) + " is called " + Quoted(text), everything,
+    std::vector<std::string> names;
+    for (const ListedLayer* layer : everything) {
+        if (layer->manifest.name) names.push_back(*layer->manifest.name);
+    }
+    Raise("no layer in " + origin + InView(listing) + " is called " + Quoted(text) + DidYouMean(NearestWords(text, names), '"'),
+          everything,
           "registered in " + origin + InView(listing) + ":");
 }
 

@@ -9,6 +9,7 @@
 #include "ctl/runtime_text.hpp"
 #include "catalogue/runtimes/runtime_match.hpp"
 #include "platform/base/errors.hpp"
+#include "platform/base/nearest_words.hpp"
 #include "platform/base/text.hpp"
 
 namespace {
@@ -53,6 +54,15 @@ std::string Quoted(std::string_view text) {
     throw ECommandFailure(ExitCode::NoSuchRuntime, message, std::move(details));
 }
 
+// ' (did you mean "Oculus"?)' when a display name is near `text`.
+std::string Nearest(const RuntimeListing& listing, std::string_view text) {
+    std::vector<std::string> names;
+    for (const ListedRuntime& entry : listing.runtimes) {
+        if (const std::optional<std::string> name = entry.DisplayName()) names.push_back(*name);
+    }
+    return DidYouMean(NearestWords(text, names), '"');
+}
+
 constexpr std::string_view nameOne = "name one by its index or manifest path";
 
 // `hint` tells the user how to choose among several.
@@ -85,7 +95,8 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
     }
     if (found.empty()) {
         RaiseNone(listing, LooksLikePath(trimmed) ? "no runtime" + InView(listing) + " is registered at " + Quoted(trimmed)
-                                                  : "no runtime" + InView(listing) + " is called " + Quoted(trimmed));
+                                                  : "no runtime" + InView(listing) + " is called " + Quoted(trimmed) +
+                                                        Nearest(listing, trimmed));
     }
     return One(listing, found, Quoted(trimmed));
 }

@@ -2,6 +2,7 @@
 #include "ctl/json_forms.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/runtime_text.hpp"
+#include "ctl/status_verdict.hpp"
 #include "ctl/xdg_commands.hpp"
 #include "platform/json/writer.hpp"
 #include "platform/base/text_table.hpp"
@@ -78,12 +79,12 @@ CommandSpec StatusCommand() {
         "that exists: a link and what it holds, or a file of its own), whether it is\n"
         "one of the installed runtimes list shows, and whether that one is usable.";
     command.options = ReportOptions("the table");
-    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage)};
+    command.exitCodes = StatusExitCodes({General(ExitCode::SystemFailure), General(ExitCode::Usage)});
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgListing machine = ListXdgRuntimes(ReadXdgEnvironment(), LoaderArchName());
         out.Write(parsed.Has("--json") ? StatusJson(machine) : StatusTable(machine, OutputWidth(parsed, out)));
-        return ExitCode::Done;
+        return StatusVerdict({&machine.listing, 1});
     };
     return command;
 }

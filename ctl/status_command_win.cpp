@@ -4,6 +4,7 @@
 #include "ctl/registry_reading_win.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/status_report.hpp"
+#include "ctl/status_verdict.hpp"
 
 CommandSpec StatusCommand() {
     CommandSpec command;
@@ -18,12 +19,13 @@ CommandSpec StatusCommand() {
         {{"--json", ""}, "one JSON document (schema 1) instead of the table"},
         {wideOption, wideHelp},
     };
-    command.exitCodes = {General(ExitCode::Done), General(ExitCode::SystemFailure), General(ExitCode::Usage), General(ExitCode::AccessDenied)};
+    command.exitCodes =
+        StatusExitCodes({General(ExitCode::SystemFailure), General(ExitCode::Usage), General(ExitCode::AccessDenied)});
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         const std::vector<RuntimeListing> listings =
             ReadListings(ViewsOf(ParseArch(parsed.Value(archOption.name), ArchChoice::Both)));
         out.Write(parsed.Has("--json") ? StatusJson(listings) : StatusTable(listings, OutputWidth(parsed, out)));
-        return ExitCode::Done;
+        return StatusVerdict(listings);
     };
     return command;
 }

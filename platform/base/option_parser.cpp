@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/errors.hpp"
+#include "platform/base/nearest_words.hpp"
 
 namespace {
 
@@ -46,7 +47,11 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<con
         const size_t equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
         const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& s) { return s.name == name; });
-        if (rule == rules.end()) throw EUsageError("unknown option " + Quoted(name));
+        if (rule == rules.end()) {
+            std::vector<std::string> names;
+            for (const OptionRule& known : rules) names.emplace_back(known.name);
+            throw EUsageError("unknown option " + Quoted(name) + DidYouMean(NearestWords(name, names), '\''));
+        }
         if (!rule->repeatable && parsed.Has(name)) throw EUsageError("option " + Quoted(name) + " given twice");
 
         std::string value;

@@ -33,7 +33,7 @@ struct ParsedOptions {
 
 // Splits `arguments` into operands and the options of `rules`. An argument that begins with
 // "-" (and is not "-" alone) before "--" must be one of them. Raises EUsageError for an unknown
-// option ("unknown option '--jsn'"), a value missing ("option '--arch' needs a value:
+// option ("unknown option '--jsn' (did you mean '--json'?)"), a value missing ("option '--arch' needs a value:
 // x64|x86|both"), a value given to a flag ("option '--json' takes no value") and an option
 // that is not repeatable given twice ("option '--arch' given twice").
 ParsedOptions ParseOptions(std::span<const std::string> arguments, std::span<const OptionRule> rules);

@@ -32,9 +32,11 @@ TEST(Dispatch, UsageErrorsAreExitCodeTwoWithOneLine) {
         const char* message;
     } cases[] = {
         {{}, "no command given; see 'tolvanectl --help'"},
-        {{"lst"}, "'lst' is not a tolvanectl command; see 'tolvanectl --help'"},
+        {{"lst"}, "'lst' is not a tolvanectl command (did you mean 'list'?); see 'tolvanectl --help'"},
+        {{"frobnicate"}, "'frobnicate' is not a tolvanectl command; see 'tolvanectl --help'"},
+        {{"--verison"}, "unknown option '--verison' (did you mean '--version'?); see 'tolvanectl --help'"},
         {{"--jsn"}, "unknown option '--jsn'; see 'tolvanectl --help'"},
-        {{"list", "--jsn"}, "unknown option '--jsn'; see 'tolvanectl list --help'"},
+        {{"list", "--jsn"}, "unknown option '--jsn' (did you mean '--json'?); see 'tolvanectl list --help'"},
         {{"list", "extra"}, "unexpected argument 'extra'; see 'tolvanectl list --help'"},
         {{"list", "--arch", "arm"}, "unknown architecture 'arm'; --arch takes x64, x86 or both"},
         {{"status", "--arch"}, "option '--arch' needs a value: x64|x86|both; see 'tolvanectl status --help'"},
@@ -43,6 +45,7 @@ TEST(Dispatch, UsageErrorsAreExitCodeTwoWithOneLine) {
         {{"set", "a", "--force=yes"}, "option '--force' takes no value; see 'tolvanectl set --help'"},
         {{"set", "a", "--json"}, "unknown option '--json'; see 'tolvanectl set --help'"},
         {{"help", "nope"}, "'nope' is not a tolvanectl command; see 'tolvanectl --help'"},
+        {{"help", "layres"}, "'layres' is not a tolvanectl command (did you mean 'layers'?); see 'tolvanectl --help'"},
         {{"--version", "x"}, "unexpected argument 'x'; see 'tolvanectl --help'"},
     };
     for (const auto& c : cases) {
@@ -85,7 +88,7 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
         std::vector<int> codes;
     } helps[] = {
         {"", {0, 1, 2, 3, 4, 5, 6, 7}},     {"list", {0, 1, 2, 4}},          {"set", {0, 1, 2, 3, 4, 5}},
-        {"status", {0, 1, 2, 4}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
+        {"status", {0, 1, 2, 3, 4, 5}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
         {"layers", {0, 1, 2, 3, 4, 5}},
         {"run", {0, 1, 2, 3, 4, 5}},
         {"games", {0, 1, 2, 6}},

@@ -49,9 +49,9 @@ def substitute(value, folder):
     return value
 
 
-def run_ctl(*args):
+def run_ctl(*args, code=0):
     result = wine(ctl, *args, check=False)
-    if result.returncode != 0 or result.stderr:
+    if result.returncode != code or result.stderr:
         raise SystemExit("FAIL: tolvanectl %s: exit code %d, %r" % (" ".join(args), result.returncode, result.stderr))
     raw = result.stdout
     if raw.startswith(b"\xef\xbb\xbf"):
@@ -169,8 +169,13 @@ try:
         view["runtime"] = next(e for e in listed["runtimes"] if e["active"])
 
     failures = []
-    for name, args in [("list", ["list", "--arch", "both", "--json"]), ("status", ["status", "--json"])]:
-        difference = first_difference(fixture[name], run_ctl(*args))
+    # status ends with its verdict: 3 when a view has no listed active runtime, 5 when one the
+    # loader would not load is active.
+    views = fixture["status"]["views"]
+    verdict = 3 if not all(v["registered"] for v in views) else \
+        0 if all(v["usable"] and v["runtime"]["loaderLoads"] for v in views) else 5
+    for name, args, code in [("list", ["list", "--arch", "both", "--json"], 0), ("status", ["status", "--json"], verdict)]:
+        difference = first_difference(fixture[name], run_ctl(*args, code=code))
         if difference:
             failures.append("%s --json: %s" % (name, difference))
     if failures:

@@ -136,6 +136,9 @@ TEST(RunLinux, ALayerGoesIntoTheLoadersChain) {
 
     const ProgramRun wrong = machine.Ctl({"run", "bravo", "--layer", "XR_APILAYER_LUNARG_api_dum", "--", lister});
     EXPECT_EQ(wrong.exitCode, 3);
+    EXPECT_NE(wrong.err.find("is called \"XR_APILAYER_LUNARG_api_dum\" (did you mean \"XR_APILAYER_LUNARG_api_dump\"?)\n"),
+              std::string::npos)
+        << wrong.err;
     EXPECT_NE(wrong.err.find("tolvanectl: explicit layers:\ntolvanectl:   XR_APILAYER_LUNARG_api_dump  " +
                              machine.home.PathOf("data1/openxr/1/api_layers/explicit.d/api_dump.json")),
               std::string::npos)

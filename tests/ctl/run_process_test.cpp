@@ -263,8 +263,10 @@ TEST_F(RunTest, LayersMustBeExplicitLayersTheLoaderFinds) {
         const ChildResult no = Ctl(std::string("run bravo --layer XR_APILAYER_fps --layer ") + refused, {consoleProgram});
         EXPECT_EQ(no.exitCode, 3u) << refused;
         EXPECT_EQ(no.output, "");
+        // The loader compares names exactly: one in other letters is refused, and the right one named.
+        const std::string nearest = std::string(refused) == "xr_apilayer_fps" ? " (did you mean \"XR_APILAYER_fps\"?)" : "";
         EXPECT_NE(no.error.find("tolvanectl: no explicit API layer in the x64 view is called \"" + std::string(refused) +
-                                "\"\r\ntolvanectl: explicit layers in the x64 view:\r\n"
+                                "\"" + nearest + "\r\ntolvanectl: explicit layers in the x64 view:\r\n"
                                 "tolvanectl:   XR_APILAYER_fps  " + fps + "\r\n"
                                 "tolvanectl:   XR_APILAYER_tools  " + tools + "\r\n"),
                   std::string::npos)

@@ -80,6 +80,7 @@ TEST_F(RuntimeChoiceTest, NoneOrSeveralIsExitCodeThree) {
         {"3", "no runtime has the index 3 in the x64 view", 5},
         {"99999999999", "no runtime has the index 99999999999 in the x64 view", 5},
         {"pico", "no runtime in the x64 view is called \"pico\"", 5},
+        {"ocolus", "no runtime in the x64 view is called \"ocolus\" (did you mean \"Oculus\"?)", 5},
         {"gone", "no runtime in the x64 view is called \"gone\"", 5},  // no name: a path or nothing
         {"C:\\VR\\pico.json", "no runtime in the x64 view is registered at \"C:\\VR\\pico.json\"", 5},
     };

@@ -50,6 +50,7 @@ TEST(TolvanectlLinux, SetIsFollowedByTheLoader) {
     EXPECT_EQ(machine.home.RunLister().SystemName(), "Fake Bravo");
 
     const ProgramRun json = machine.Ctl({"status", "--json"});
+    EXPECT_EQ(json.exitCode, 0) << "the active runtime loads";
     EXPECT_NE(json.out.find("\"activeFile\": \"" + machine.home.PathOf("home/.config/openxr/1/active_runtime.json") + "\""),
               std::string::npos)
         << json.out;
@@ -87,23 +88,32 @@ TEST(TolvanectlLinux, ExitCodesAndErrorsAsOnWindows) {
         const char* err;
     } cases[] = {
         {{"list", "--arch", "x86"}, 2, "tolvanectl: --arch means nothing on Linux"},
+        {{"status"}, 3, ""},  // no active file: its report, and the verdict
         {{"set", "charlie"}, 3, "tolvanectl: "},
         {{"set", "gone"}, 5, "--force sets it all the same"},
         {{"set", "plain"}, 5, "xrNegotiateLoaderRuntimeInterface"},
         {{"doctor"}, 6, ""},
         {{"frobnicate"}, 2, "tolvanectl: "},
+        {{"lst"}, 2, "tolvanectl: 'lst' is not a tolvanectl command (did you mean 'list'?); see 'tolvanectl --help'\n"},
+        {{"status", "--jsn"}, 2, "tolvanectl: unknown option '--jsn' (did you mean '--json'?)"},
+        {{"set", "alpah"}, 3, "is called \"alpah\" (did you mean \"Alpha\"?)\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = machine.Ctl(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << "\n" << run.out << run.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.exitCode != 6) {
+        if (c.exitCode != 6 && c.arguments[0] != "status") {
             EXPECT_EQ(run.out, "") << "nothing written on failure";
         }
     }
     EXPECT_FALSE(fs::exists(machine.home.PathOf("home/.config/openxr"))) << "no failed set wrote anything";
     EXPECT_NE(machine.Ctl({"list", "--wide"}).out.find("loader rejects: no negotiation export"), std::string::npos);
     EXPECT_EQ(machine.Ctl({"set", "gone", "--force"}).exitCode, 0);
+    const ProgramRun gone = machine.Ctl({"status"});
+    EXPECT_EQ(gone.exitCode, 5) << "the active runtime's library is missing";
+    EXPECT_NE(gone.out.find("Gone"), std::string::npos) << gone.out;
+    EXPECT_EQ(machine.Ctl({"set", "plain", "--force"}).exitCode, 0);
+    EXPECT_EQ(machine.Ctl({"status", "--json"}).exitCode, 5) << "the loader would not load it";
 }
 
 TEST(TolvanectlLinux, DoctorNamesTheDanglingLinkAndWhatWins) {

@@ -389,7 +389,7 @@ TEST_F(TolvanectlTest, AwkwardRegistrationsGiveStatesNotFailures) {
     EXPECT_EQ(set.exitCode, 0u) << set.error;
     EXPECT_EQ(Active(keys64), longest);
     const ChildResult status = Ctl(L"status --arch x64");
-    EXPECT_EQ(status.exitCode, 0u) << status.error;
+    EXPECT_EQ(status.exitCode, 5u) << "the active runtime's manifest is missing: " << status.error;
     EXPECT_NE(status.output.find("manifest missing"), std::string::npos) << status.output.substr(0, 300);
 }
 

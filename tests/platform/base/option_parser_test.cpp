@@ -39,7 +39,7 @@ TEST(ParseOptions, SaysWhatIsWrong) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"--jsn"}, "unknown option '--jsn'"},
+        {{"--jsn"}, "unknown option '--jsn' (did you mean '--json'?)"},
         {{"-1"}, "unknown option '-1'"},
         {{"--json=yes"}, "option '--json' takes no value"},
         {{"steam", "--arch"}, "option '--arch' needs a value: x64|x86|both"},
