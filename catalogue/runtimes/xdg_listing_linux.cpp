@@ -110,9 +110,10 @@ const ListedRuntime& XdgRuntimeAt(XdgListing& machine, const std::string& realPa
     ListedRuntime entry;
     entry.registeredName = realPath;
     entry.manifestPath = realPath;
-    entry.reading = ReadXdgManifest(realPath, env);
+    SharedLibraryFiles files(env);
+    entry.reading = ReadXdgManifest(realPath, env, files);
     entry.tolvaneIndex = static_cast<int32_t>(machine.listing.runtimes.size());
     machine.listing.runtimes.push_back(std::move(entry));
-    JudgeForXdgLoader(machine.listing, env);
+    JudgeForXdgLoader(machine.listing, files);
     return machine.listing.runtimes.back();
 }
