@@ -22,7 +22,7 @@ struct CommandSpec {
     std::string_view operand;        // "<runtime>", "[<runtime>]", or "" for none
     size_t minOperands = 0;
     size_t maxOperands = 0;
-    std::string_view summary;        // one line in the program's --help
+    std::string_view summary;        // one line in the program's --help; "" for one another's line names
     std::string_view description;    // the command's --help: a few lines, "\n" between them
     std::vector<CommandOption> options;
     // The codes the command can end with, as its --help lists them: General(code) or a meaning

@@ -1,11 +1,14 @@
 #include "ctl/command_table_win.hpp"
+#include "ctl/journal_commands.hpp"
+#include "ctl/write_commands.hpp"
 #include "ctl/games_command.hpp"
 #include "ctl/output_width.hpp"
 #include "ctl/xdg_commands.hpp"
 #include "platform/base/errors.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand(), GamesCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), RunCommand(), LayersCommand(), GamesCommand(),
+            FixCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(), HistoryCommand(), UndoCommand()};
 }
 
 void RefuseArch(const ParsedOptions& parsed) {

@@ -1,4 +1,6 @@
 #include "ctl/command_table_win.hpp"
+#include "ctl/journal_commands.hpp"
+#include "ctl/write_commands.hpp"
 
 #include "ctl/doctor_command_win.hpp"
 #include "ctl/games_command.hpp"
@@ -10,5 +12,6 @@
 #include "ctl/status_command_win.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), GamesCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(), GamesCommand(),
+            FixCommand(), UnsetCommand(), RegisterCommand(), ForgetCommand(), HistoryCommand(), UndoCommand()};
 }

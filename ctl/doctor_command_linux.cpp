@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdlib>
 
 #include "catalogue/doctor/doctor.hpp"
@@ -18,9 +17,8 @@ std::optional<std::string> Variable(const char* name) {
 
 // The API layers' findings, for applications started here and for set-user-ID ones, whose
 // loader reads the folders as secure execution does.
-std::vector<Finding> LayerFindings() {
-    LayerListing listing = ReadXdgLayerListing(false);
-    listing.elevated = ReadXdgLayerListing(true).elevated;
+std::vector<Finding> LayerFindings(LayerListing listing, const LayerListing& secure) {
+    listing.elevated = secure.elevated;
     LayerVariables variables;
     variables.enableApiLayers.process = Variable("XR_ENABLE_API_LAYERS");
     variables.apiLayerPath.process = Variable("XR_API_LAYER_PATH");
@@ -46,13 +44,18 @@ CommandSpec DoctorCommand() {
                          General(ExitCode::FoundError)};
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
-        const XdgDoctorReport xdg = DiagnoseXdg(ReadXdgEnvironment(), LoaderArchName());
+        const XdgEnvironment env = ReadXdgEnvironment();
+        const XdgDoctorReport xdg = DiagnoseXdg(env, LoaderArchName());
+        const LayerListing layers = ReadXdgLayerListing(false), secureLayers = ReadXdgLayerListing(true);
         std::vector<Finding> findings = xdg.findings;
-        for (Finding& finding : LayerFindings()) findings.push_back(std::move(finding));
-        std::stable_sort(findings.begin(), findings.end(),
-                         [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
+        for (Finding& finding : LayerFindings(layers, secureLayers)) findings.push_back(std::move(finding));
         DoctorReport report;
         report.views.push_back({RegistryView::Machine, xdg.activeRuntimeLoads, std::move(findings), xdg.activeFile});
+        report.views[0].systemLoader = FindSystemLoader(env);
+        AddGenerations(report.views[0], XdgGenerations(env, LoaderArchName(), layers, secureLayers),
+                       xdg.activeFile.empty() ? "openxr/1/" + std::string(ActiveFileName) : xdg.activeFile,
+                       "Let \"tolvanectl set <runtime>\" write both active file names, so that every loader takes "
+                       "the same runtime.");
         out.Write(parsed.Has("--json") ? DoctorJson(report) : DoctorText(report, OutputWidth(parsed, out)));
         return report.HasError() ? ExitCode::FoundError : ExitCode::Done;
     };

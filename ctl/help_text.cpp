@@ -61,17 +61,14 @@ std::string Synopsis(const CommandSpec& command) {
 }
 
 std::string ProgramHelp(std::span<const CommandSpec> commands) {
+    // Every line counts: the whole help fits a screen of 24 lines with the prompt after it.
     std::string text = "usage: ";
     text += programName;
-    text += " <command> [<options>]\n"
-            "Lists and switches OpenXR runtimes and API layers for scripts; no prompt, JSON.\n\ncommands:\n";
+    text += " <command> [<options>] | <command> --help | --version\n";
     std::vector<std::vector<std::string>> rows;
-    for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
+    for (const CommandSpec& command : commands)
+        if (!command.summary.empty()) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});
-    // Right under the table, which fills the screen once every command is listed.
-    text += "'";
-    text += programName;
-    text += " <command> --help' shows a command's options; --version the version.\n\n";
     text += ExitCodeTable(exitCodeMeanings);
     return text;
 }

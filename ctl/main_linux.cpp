@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/journal/journal_session.hpp"
 #include "ctl/command_table_win.hpp"
+#include "ctl/journal_commands.hpp"
 #include "ctl/dispatch.hpp"
 #include "platform/os/standard_stream_linux.hpp"
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     StandardStream out = StandardStream::Output();
     StandardStream err = StandardStream::Error();
+    // Every change a command makes is recorded first, so that history shows it and undo takes it back.
+    KeepJournal(JournalCommandLine(arguments));
     const std::vector<CommandSpec> commands = TolvanectlCommands();
     return static_cast<int>(RunCommandLine(commands, arguments, out, err));
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/journal/journal_session.hpp"
 #include "ctl/command_table_win.hpp"
+#include "ctl/journal_commands.hpp"
 #include "ctl/dispatch.hpp"
 #include "platform/os/standard_text_win.hpp"
 #include "platform/os/wide_win.hpp"
@@ -20,6 +22,8 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) arguments.push_back(Narrow(argv[i]));
     StandardText out = StandardText::Output();
     StandardText err = StandardText::Error();
+    // Every change a command makes is recorded first, so that history shows it and undo takes it back.
+    KeepJournal(JournalCommandLine(arguments));
     const std::vector<CommandSpec> commands = TolvanectlCommands();
     return static_cast<int>(RunCommandLine(commands, arguments, out, err));
 }

@@ -4,6 +4,7 @@
 #include "ctl/runtime_choice.hpp"
 #include "ctl/runtime_text.hpp"
 #include "ctl/xdg_commands.hpp"
+#include "platform/os/real_path.hpp"
 
 namespace {
 
@@ -38,9 +39,9 @@ CommandSpec SetCommand() {
         "$XDG_CONFIG_DIRS, /etc/xdg by default; needs root) at the runtime's manifest:\n"
         "active_runtime.<arch>.json and active_runtime.json, each a symbolic link\n"
         "replaced atomically. A regular file found there is kept beside it under\n"
-        "kept-<time>-<name>. <runtime> is an index as list shows it, a manifest path,\n"
-        "or a display name: an exact one (letter case ignored) wins, else the one name\n"
-        "that contains the text.";
+        "kept-<time>-<name>. <runtime> is an index as list shows it, the path of any\n"
+        "runtime manifest (listed or not; links, . and .. resolved), or a display name:\n"
+        "an exact one (letter case ignored) wins, else the one name that contains it.";
     command.options = {
         {{"--system", ""}, "the system's active files instead of the user's"},
         {{"--force", ""}, "set it even when its manifest or library is missing"},
@@ -53,8 +54,12 @@ CommandSpec SetCommand() {
     command.run = [](const ParsedOptions& parsed, TextSink& out) {
         RefuseArch(parsed);
         const XdgEnvironment env = ReadXdgEnvironment();
-        const XdgListing machine = ListXdgRuntimes(env, LoaderArchName());
-        const ListedRuntime& entry = ChooseRuntime(machine.listing, parsed.operands.front());
+        XdgListing machine = ListXdgRuntimes(env, LoaderArchName());
+        // A path names its manifest, listed or not, through every link, "." and ".." in it.
+        const std::string& operand = parsed.operands.front();
+        const std::optional<std::string> real =
+            operand.find('/') != std::string::npos ? ResolvedPath(operand) : std::nullopt;
+        const ListedRuntime& entry = real ? XdgRuntimeAt(machine, *real, env) : ChooseRuntime(machine.listing, operand);
         RequireUsable(entry, RegistryView::Machine, parsed.Has("--force"));
         const bool system = parsed.Has("--system");
         const std::optional<std::string> folder = system ? SystemActiveFolder(env) : UserActiveFolder(env);

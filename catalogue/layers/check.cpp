@@ -98,8 +98,15 @@ void CheckLayer(const ListedLayer& layer, std::vector<Finding>& findings) {
                             "The loader skips the layer: " + layer.error + ".", remove});
         return;
     case LayerState::LibraryUnloadable:
+        // HKCU has no views: its value serves 32-bit and 64-bit applications alike, so deleting it
+        // for the ones that cannot load the library takes the layer from the ones that can.
         findings.push_back({"layer-library-unloadable", Severity::Warning, subject,
-                            "The loader skips the layer: " + layer.error, remove});
+                            "The loader skips the layer: " + layer.error,
+                            layer.source.origin == "HKCU"
+                                ? "Leave this value, which applications of the other architecture read too: give "
+                                  "these applications a build of the layer for their own architecture, registered "
+                                  "in their own view of HKLM."
+                                : remove});
         return;
     case LayerState::OffByEnvironment:
         findings.push_back({"layer-off-by-environment", Severity::Info, subject,
@@ -127,7 +134,9 @@ void CheckHivesAndTwins(const LayerListing& listing, std::vector<Finding>& findi
                                     "The layer " + *layer.manifest.name +
                                         " is registered only in HKCU, which elevated applications never read: they run "
                                         "without it" + (implicit ? "." : ", and fail when they ask for it."),
-                                    "Register it under HKLM too, or run the application without elevation."});
+                                    "Move it to HKLM from an elevated prompt (add its value under HKLM and remove "
+                                    "the one in HKCU: registered in both, an implicit layer loads twice), or run the "
+                                    "application without elevation."});
             }
         }
         const std::string key = std::string(LayerKindName(layer.source.kind)) + ":" + LowerCase(*layer.manifest.name);
@@ -144,6 +153,10 @@ void CheckHivesAndTwins(const LayerListing& listing, std::vector<Finding>& findi
                                                  std::to_string(layer.index) +
                                                  (layer.source.origin == "HKCU" ? " --user" : "") +
                                                  "\") or delete its value."});
+        // The same layer in HKLM and HKCU: the machine's value serves every application, elevated
+        // ones included, so the user's is the one to go.
+        if (layer.source.origin == "HKCU" && earlier.source.origin == "HKLM" && !FoundInFolder(layer))
+            findings.back().fix = "remove this value under HKCU; the one under HKLM stays";
     }
 }
 

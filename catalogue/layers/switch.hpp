@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/journal/change.hpp"
 #include "catalogue/layers/registration.hpp"
 
 struct LayerWrite {
@@ -21,4 +22,8 @@ struct LayerWrite {
 // the first value is written, and no key is ever created. Raises ERegistryException "Failed to
 // open key ... for writing: <the system's reason>" (code 5 without the rights), or "Failed to set
 // data for value ..." when a write fails once its key is open.
+// Each change is recorded first in a program that keeps the journal (journal_session.hpp).
 void WriteLayerValues(const std::vector<LayerWrite>& writes);
+
+// The places and states those writes make.
+std::vector<PlaceWrite> LayerPlaces(const std::vector<LayerWrite>& writes);

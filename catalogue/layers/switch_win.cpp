@@ -1,17 +1,14 @@
 #include "catalogue/layers/switch.hpp"
 
-#include "platform/os/registry_win.hpp"
+#include "catalogue/journal/journal_session.hpp"
 
-void WriteLayerValues(const std::vector<LayerWrite>& writes) {
-    std::vector<TRegistry> registries;
-    registries.reserve(writes.size());
-    for (const LayerWrite& write : writes) {
-        registries.emplace_back(KEY_QUERY_VALUE | KEY_SET_VALUE, write.view,
-                                write.hive == LayerHive::CurrentUser ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine);
-        registries.back().OpenKeyForWriting(LayersKey(write.kind));
-    }
-    for (size_t i = 0; i < writes.size(); ++i) {
-        registries[i].WriteDword(writes[i].valueName, writes[i].data);
-        registries[i].CloseKey();
-    }
+std::vector<PlaceWrite> LayerPlaces(const std::vector<LayerWrite>& writes) {
+    std::vector<PlaceWrite> places;
+    for (const LayerWrite& write : writes)
+        places.push_back({RegistryPlace(write.hive == LayerHive::CurrentUser ? "HKCU" : "HKLM", write.view,
+                                        LayersKey(write.kind), write.valueName),
+                          DwordState(write.data)});
+    return places;
 }
+
+void WriteLayerValues(const std::vector<LayerWrite>& writes) { ApplyChange(LayerPlaces(writes)); }

@@ -1,10 +1,12 @@
 #pragma once
-// Activation: the program's one registry write.
+// Activation: the program's one registry write. Each goes through the journal's writer
+// (journal_session.hpp): recorded first in a program that keeps the journal.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "catalogue/journal/change.hpp"
 #include "platform/os/registry_view.hpp"
 
 // Stores `manifestPath` exactly as given as "ActiveRuntime" (REG_EXPAND_SZ, one terminating
@@ -26,6 +28,9 @@ struct ActiveRuntimeWrite {
 // leaves every view as it was. Only a write that fails once its key is open (a full registry)
 // leaves the views before it written. Raises what WriteActiveRuntime raises.
 void WriteActiveRuntimes(const std::vector<ActiveRuntimeWrite>& writes);
+
+// The places and states those writes make, for a plan shown before it is carried out.
+std::vector<PlaceWrite> ActiveRuntimePlaces(const std::vector<ActiveRuntimeWrite>& writes);
 
 // Makes RuntimeList[index] the active runtime in the 64-bit view. An index outside RuntimeList
 // does nothing and touches no registry.

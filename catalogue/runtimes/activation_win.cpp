@@ -1,24 +1,24 @@
 #include "catalogue/runtimes/activation.hpp"
 
+#include "catalogue/journal/journal_session.hpp"
 #include "catalogue/loader/registry_keys.hpp"
 #include "catalogue/runtimes/list.hpp"
-#include "platform/os/registry_win.hpp"
+#include "platform/os/registry_value.hpp"
+
+std::vector<PlaceWrite> ActiveRuntimePlaces(const std::vector<ActiveRuntimeWrite>& writes) {
+    std::vector<PlaceWrite> places;
+    for (const ActiveRuntimeWrite& write : writes)
+        places.push_back({RegistryPlace("HKLM", write.view, ActiveRuntimeKey, ActiveRuntimeValue),
+                          StringState(RegistryExpandStringType, write.manifestPath)});
+    return places;
+}
 
 void WriteActiveRuntimes(const std::vector<ActiveRuntimeWrite>& writes) {
-    std::vector<TRegistry> registries;
-    registries.reserve(writes.size());
     // Without administrator rights, or on a machine without the loader's key, the open fails.
     // Returning quietly would leave the user believing the pick took effect. The key is not
-    // created either: a machine without it has no loader to read it. Every open comes before
-    // the first write: what refuses is found before anything has changed.
-    for (const ActiveRuntimeWrite& write : writes) {
-        registries.emplace_back(KEY_ALL_ACCESS, write.view);
-        registries.back().OpenKeyForWriting(ActiveRuntimeKey);
-    }
-    for (size_t i = 0; i < writes.size(); ++i) {
-        registries[i].WriteExpandString(ActiveRuntimeValue, writes[i].manifestPath);
-        registries[i].CloseKey();
-    }
+    // created either: a machine without it has no loader to read it. Every key is opened
+    // before the first write: what refuses is found before anything has changed.
+    ApplyChange(ActiveRuntimePlaces(writes));
 }
 
 void WriteActiveRuntime(RegistryView view, const std::string& manifestPath) {

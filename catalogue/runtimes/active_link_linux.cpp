@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "catalogue/journal/journal_session.hpp"
+#include "catalogue/journal/place_state.hpp"
 #include "catalogue/loader/xdg_search.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/os/file_ops.hpp"
@@ -88,12 +90,35 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
         const std::string path = folder + "/" + name;
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || RealPath(path) != targetReal) continue;
-        const std::string kept = KeptName(folder, name);
-        if (link(path.c_str(), kept.c_str()) != 0) RaiseWriteError("keep the file", path, errno);
-        result.kept.push_back({path, kept});
-        target = kept;
+        result.kept.push_back({path, KeptName(folder, name)});
+        target = result.kept.back().to;
         break;
     }
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat status;
+        const bool keptAlready = !result.kept.empty() && result.kept.front().from == path;
+        if (!keptAlready && lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            !IsCopyOfKnown(path, knownManifests))
+            result.kept.push_back({path, KeptName(folder, name)});
+    }
+
+    // Both names or neither: loaders from 1.0.29 take the first, older ones the second, and a
+    // name that cannot be replaced (a folder of that name) is found before either changes.
+    for (const std::string& name : names) {
+        struct stat status;
+        if (lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+            RaiseWriteError("replace", folder + "/" + name, EISDIR);
+    }
+    // Everything this change makes is recorded before the first of it is made: each kept copy
+    // (nothing was there before), then each link.
+    std::vector<PlaceWrite> places;
+    for (const KeptFile& kept : result.kept) places.push_back({FilePlace(kept.to), ReadPlaceState(FilePlace(kept.from))});
+    for (const std::string& name : names) places.push_back({FilePlace(folder + "/" + name), LinkState(target)});
+    // A folder that refuses is found before the change is recorded, as the system reports it.
+    for (const PlaceWrite& place : places) CheckPlaceWritable(place.place);
+    RecordedChange recorded = RecordChange(places);
+
     std::vector<std::string> temporaries;
     // Every new link is made before the first name is replaced: a folder that refuses is found
     // before anything has changed.
@@ -108,27 +133,45 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
         }
         temporaries.push_back(temporary);
     }
+    // On failure nothing this call made stays: its links not yet renamed, the files it kept
+    // (the names they came from still hold them).
+    size_t keptMade = 0;
+    const auto discard = [&](size_t from) {
+        for (size_t j = from; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
+        for (size_t j = 0; j < keptMade; ++j) unlink(result.kept[j].to.c_str());
+    };
+    // A second name for the same file: the old name keeps it until the rename below.
+    for (const KeptFile& kept : result.kept) {
+        if (link(kept.from.c_str(), kept.to.c_str()) != 0) {
+            const int error = errno;
+            discard(0);
+            RaiseWriteError("keep the file", kept.from, error);
+        }
+        ++keptMade;
+    }
+    // What the first name held, under a second name until the last is replaced, so that it can
+    // be put back when a later rename fails.
+    const std::string first = folder + "/" + names[0];
+    const std::string previous = folder + "/." + names[0] + ".tolvane-previous-" + std::to_string(getpid());
+    unlink(previous.c_str());
+    struct stat firstStatus;
+    const bool hadFirst = lstat(first.c_str(), &firstStatus) == 0 && link(first.c_str(), previous.c_str()) == 0;
+    const auto takeBack = [&] {
+        if (!result.written.empty() && hadFirst) rename(previous.c_str(), first.c_str());
+        else if (!result.written.empty()) unlink(first.c_str());
+        else if (hadFirst) unlink(previous.c_str());
+    };
     for (size_t i = 0; i < temporaries.size(); ++i) {
         const std::string path = folder + "/" + names[i];
-        struct stat status;
-        const bool keptAlready = !result.kept.empty() && result.kept.front().from == path;
-        if (!keptAlready && lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            !IsCopyOfKnown(path, knownManifests)) {
-            // A second name for the same file: the old name keeps it until the rename below.
-            const std::string kept = KeptName(folder, names[i]);
-            if (link(path.c_str(), kept.c_str()) != 0) {
-                const int error = errno;
-                for (size_t j = i; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
-                RaiseWriteError("keep the file", path, error);
-            }
-            result.kept.push_back({path, kept});
-        }
         if (rename(temporaries[i].c_str(), path.c_str()) != 0) {
             const int error = errno;
-            for (size_t j = i; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
+            discard(i);
+            takeBack();
             RaiseWriteError("replace", path, error);
         }
         result.written.push_back(path);
     }
+    if (hadFirst) unlink(previous.c_str());
+    recorded.Done();
     return result;
 }

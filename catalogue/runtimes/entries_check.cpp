@@ -93,7 +93,8 @@ std::vector<Finding> CheckRegisteredEntries(const OpenXrRegistration& registrati
             findings.push_back({"entry-stale", Severity::Warning, path,
                                 "The registered manifest does not exist; the runtime was probably removed without "
                                 "unregistering it.",
-                                "Reinstall the runtime, or delete this value under AvailableRuntimes."});
+                                "Reinstall the runtime, or delete this value under AvailableRuntimes.",
+                                "remove this value under AvailableRuntimes; the manifest is gone"});
             continue;
         }
         if (reading.state == ManifestState::LibraryMissing) {

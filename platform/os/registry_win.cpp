@@ -146,3 +146,15 @@ void TRegistry::WriteDword(const std::string& name, uint32_t value) {
                                        reinterpret_cast<const BYTE*>(&data), sizeof data);
     if (result != ERROR_SUCCESS) throw ERegistryException("Failed to set data for value " + Quoted(name), result);
 }
+
+void TRegistry::WriteValue(const std::string& name, const RegistryValue& value) {
+    const LONG result = RegSetValueExW(currentKey.get(), Widen(name).c_str(), 0, value.type, value.data.data(),
+                                       static_cast<DWORD>(value.data.size()));
+    if (result != ERROR_SUCCESS) throw ERegistryException("Failed to set data for value " + Quoted(name), result);
+}
+
+void TRegistry::DeleteValue(const std::string& name) {
+    const LONG result = RegDeleteValueW(currentKey.get(), Widen(name).c_str());
+    if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND)
+        throw ERegistryException("Failed to delete value " + Quoted(name), result);
+}

@@ -69,6 +69,11 @@ public:
     // Stores `value` as a REG_DWORD (4 bytes, little-endian), replacing a value of any type.
     // Raises as WriteExpandString does.
     void WriteDword(const std::string& name, uint32_t value);
+    // Stores `value`'s type and bytes exactly as given. Raises as WriteExpandString does.
+    void WriteValue(const std::string& name, const RegistryValue& value);
+    // Removes the value `name`; a value that is not there is no error. Raises
+    // ERegistryException "Failed to delete value \"<name>\"", carrying the system's code.
+    void DeleteValue(const std::string& name);
 
 private:
     bool Open(const std::string& path, REGSAM desired, bool create);

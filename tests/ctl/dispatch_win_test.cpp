@@ -92,6 +92,8 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
         {"layers", {0, 1, 2, 3, 4, 5}},
         {"run", {0, 1, 2, 3, 4, 5}},
         {"games", {0, 1, 2, 6}},
+        {"fix", {0, 1, 2, 3, 4}},         {"unset", {0, 1, 2, 4}},          {"register", {0, 1, 2, 4, 5}},   {"forget", {0, 1, 2, 3, 4}},
+        {"history", {0, 1, 2}},           {"undo", {0, 1, 2, 3, 4, 5}},
     };
     ASSERT_EQ(std::size(helps), commands.size() + 1);
     for (const auto& help : helps) {

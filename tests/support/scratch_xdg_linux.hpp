@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/loader/loader_version.hpp"
 #include "catalogue/loader/xdg_search.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -22,11 +23,23 @@ struct ProgramRun {
     std::string SystemName() const;
 };
 
+// A loader the Linux checks hold the doctor against: the system's own (Debian's 1.0.20), or
+// trixie's 1.1.47 that scripts/build-openxr-loader-trixie builds into a folder of its own, which
+// a program of the system gets through LD_LIBRARY_PATH.
+struct LoaderUnderTest {
+    std::string label;   // "Debian's loader 1.0.20"
+    LoaderVersion version;
+    std::string folder;  // "" for the system's
+};
+// Both, the system's first; the version of each read from its file's real name.
+std::vector<LoaderUnderTest> LoadersUnderTest();
+
 class ScratchXdg {
 public:
     ScratchXdg();
 
-    // home/, home/.config, config1:config2 as XDG_CONFIG_DIRS, data1 as XDG_DATA_DIRS; the loader's
+    // home/, home/.config, config1:config2 as XDG_CONFIG_DIRS, data1 as XDG_DATA_DIRS, state as
+    // XDG_STATE_HOME (where tolvanectl keeps its journal); the loader's
     // /etc stays the machine's, which holds no OpenXR folder on these machines (checked).
     const XdgEnvironment& Env() const { return env; }
     XdgEnvironment& Env() { return env; }
@@ -42,6 +55,8 @@ public:
 
     // openxr_runtime_list under env -i with this home's variables, plus `extra` ones.
     ProgramRun RunLister(const std::map<std::string, std::string>& extra = {}) const;
+    // The lister with `loader` in place of the system's.
+    ProgramRun RunLister(const LoaderUnderTest& loader, std::map<std::string, std::string> extra = {}) const;
     // Any program so, with its arguments.
     ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& extra = {}) const;
