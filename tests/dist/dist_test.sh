@@ -59,9 +59,9 @@ entries() {
 }
 
 # links_resolve ROOT: every link and picture of the Markdown pages in ROOT that is not an address
-# leads to a file in ROOT; prints those files, relative to ROOT.
+# leads to a file in ROOT; prints those files, relative to ROOT, and fails otherwise.
 links_resolve() {
-  python3 - "$1" <<'EOF' || fail "links of the pages in $(basename "$1") lead nowhere"
+  python3 - "$1" <<'EOF'
 import os, re, sys
 root = os.path.abspath(sys.argv[1])
 broken, linked = [], set()
@@ -86,7 +86,8 @@ EOF
 
 zip_list=(Tolvane.exe TolvanePanel.exe tolvanectl.exe tolvanectl-completion.ps1 LICENSE README.md)
 unzip -q "$out/$zip_name" -d "$work/zip" || fail "unzip $zip_name"
-[ "$(unzip -Z1 "$out/$zip_name")" = "$( (printf '%s\n' "${zip_list[@]}"; links_resolve "$work/zip" | grep -vx LICENSE) )" ] ||
+links_resolve "$work/zip" >"$work/zip-links" || fail "links of the zip's pages lead nowhere"
+[ "$(unzip -Z1 "$out/$zip_name")" = "$( (printf '%s\n' "${zip_list[@]}"; grep -vx LICENSE "$work/zip-links") )" ] ||
   fail "the zip's entries: $(unzip -Z1 "$out/$zip_name" | tr '\n' ' ')"
 entries "$work/zip" Tolvane.exe:build/windows/Tolvane.exe TolvanePanel.exe:build/windows/TolvanePanel.exe \
   tolvanectl.exe:build/windows/tolvanectl.exe \
@@ -118,8 +119,9 @@ if $linux; then
   mkdir "$work/tar" && tar -xzf "$out/$tar_root.tar.gz" -C "$work/tar" || fail "tar -x $tar_root.tar.gz"
   [ "$(ls "$work/tar")" = "$tar_root" ] || fail "the tar holds $(ls "$work/tar" | tr '\n' ' '), not one folder $tar_root"
   tar_root_dir=$work/tar/$tar_root
+  links_resolve "$tar_root_dir" >"$work/tar-links" || fail "links of the tar's pages lead nowhere"
   [ "$(cd "$tar_root_dir" && find . -type f | cut -c3- | sort)" = \
-    "$( (printf '%s\n' "${tar_files[@]}"; links_resolve "$tar_root_dir") | sort -u)" ] ||
+    "$( (printf '%s\n' "${tar_files[@]}"; cat "$work/tar-links") | sort -u)" ] ||
     fail "the tar's files: $(cd "$tar_root_dir" && find . -type f | cut -c3- | sort | tr '\n' ' ')"
   entries "$tar_root_dir" bin/tolvanectl:build/linux/tolvanectl install.sh:res/linux/install.sh \
     LICENSE:LICENSE README.md:README.md docs/tolvanectl-json.md:docs/tolvanectl-json.md \
