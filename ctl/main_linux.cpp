@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ctl/command_table_win.hpp"
-#include "ctl/dispatch.hpp"
+#include "ctl/commands/command_table.hpp"
+#include "ctl/cli/dispatch.hpp"
 #include "platform/os/standard_stream_linux.hpp"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ctl/command_table_win.hpp"
-#include "ctl/dispatch.hpp"
+#include "ctl/commands/command_table.hpp"
+#include "ctl/cli/dispatch.hpp"
 #include "platform/os/standard_text_win.hpp"
 #include "platform/os/wide_win.hpp"
 
