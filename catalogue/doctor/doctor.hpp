@@ -1,6 +1,6 @@
 #pragma once
 // The doctor: why an OpenXR application would or would not get the runtime the user chose. It
-// takes what the machine holds (read by doctor_input_win.cpp, or made by a test) and returns
+// takes what the machine holds (read by input_win.cpp, or made by a test) and returns
 // findings per registry view, with the verdict for that view's applications, and the findings
 // that concern both. It only reads files; it never loads a runtime library.
 //

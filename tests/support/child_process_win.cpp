@@ -39,6 +39,21 @@ std::string ReadAndDelete(const std::wstring& path) {
     return bytes;
 }
 
+// Under a heavily loaded machine Wine's server now and then fails a process start with
+// ERROR_INTERNAL_ERROR before the program has run at all; a start that fails so is tried again,
+// since nothing of the program under test has happened yet. Every other failure stands.
+bool StartProcess(std::wstring commandLine, BOOL inheritHandles, DWORD flags, STARTUPINFOW& startup,
+                  PROCESS_INFORMATION& info) {
+    for (int attempt = 0;; ++attempt) {
+        std::wstring line = commandLine;
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, flags, nullptr, nullptr, &startup,
+                           &info))
+            return true;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 2) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 }  // namespace
 
 std::wstring WindowsPathOfUnix(const std::string& unixPath) {
@@ -75,9 +90,8 @@ ChildResult RunChild(const std::wstring& commandLine, const ChildOptions& option
     startup.hStdOutput = output.get();
     startup.hStdError = options.separateError ? error.get() : output.get();
 
-    std::wstring line = commandLine;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+    if (!StartProcess(commandLine, TRUE, 0, startup, info)) {
         throw std::runtime_error("cannot start " + Narrow(commandLine) + ": " + SystemErrorText(GetLastError()));
     }
     UniqueHandle process(info.hProcess), thread(info.hThread);
@@ -132,9 +146,7 @@ RunningChild::RunningChild(const std::wstring& commandLine, const RunningOptions
         startup.hStdOutput = output.get();
         startup.hStdError = error.get();
     }
-    std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, options.captureOutput, options.creationFlags, nullptr,
-                        nullptr, &startup, &info)) {
+    if (!StartProcess(commandLine, options.captureOutput, options.creationFlags, startup, info)) {
         throw std::runtime_error("cannot start " + Narrow(commandLine) + ": " + SystemErrorText(GetLastError()));
     }
 }
