@@ -2,6 +2,7 @@
 // The exit codes of tolvanectl, one meaning each, so that a script can tell what went wrong
 // without reading the message. Later commands add their own codes at the end of the table.
 
+#include <span>
 #include <string_view>
 
 enum class ExitCode : int {
@@ -20,19 +21,16 @@ struct ExitCodeMeaning {
     std::string_view meaning;  // as --help and the README list it
 };
 
-inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
-    {ExitCode::Done, "done"},
-    {ExitCode::SystemFailure, "system failure (registry or file error)"},
-    {ExitCode::Usage, "usage error"},
-    {ExitCode::NoSuchRuntime, "no such runtime, or more than one"},
-    {ExitCode::AccessDenied, "access denied: run from an elevated prompt"},
-    {ExitCode::NotUsable, "runtime not usable or the loader rejects it, and no --force"},
-    {ExitCode::FoundError, "doctor: a finding is an error"},
-    {ExitCode::GaveUp, "guard: another program keeps taking it back"},
-};
+// Every code with its meaning, as the program's --help lists them.
+extern const std::span<const ExitCodeMeaning> exitCodeMeanings;
+
+// The meanings in the words of the system it runs on (exit_code_win.cpp, exit_code_linux.cpp):
+// what can fail, and who may write.
+extern const std::string_view systemFailureMeaning;
+extern const std::string_view accessDeniedMeaning;
 
 // The meaning of `code` as the program's --help lists it.
-constexpr ExitCodeMeaning General(ExitCode code) {
+inline ExitCodeMeaning General(ExitCode code) {
     for (const ExitCodeMeaning& meaning : exitCodeMeanings)
         if (meaning.code == code) return meaning;
     return {code, ""};

@@ -16,18 +16,20 @@ const ListedRuntime* EntryOf(const RuntimeListing& listing, const std::string& m
 
 std::string Gone(const GuardTarget& target, const ListedRuntime* entry) {
     const std::string name = "\"" + target.label + "\"";
-    const std::string view = std::string(ArchName(target.view)) + " view";
+    const std::string view = InTheView(target.view);
     constexpr std::string_view stops = "; the guard stops and writes nothing";
-    if (!entry) return name + " is no longer registered in the " + view + ": it was uninstalled" + std::string(stops);
+    if (!entry)
+        return name + " is no longer " + std::string(EntriesWord(target.view)) + view + ": it was uninstalled" +
+               std::string(stops);
     switch (entry->reading.state) {
     case ManifestState::ManifestMissing:
-        return "the manifest of " + name + " in the " + view + " is gone (" + target.manifestPath +
+        return "the manifest of " + name + view + " is gone (" + target.manifestPath +
                "): the runtime was uninstalled" + std::string(stops);
     case ManifestState::Usable:
-        return name + " in the " + view + " is not usable: " + UnusableReason(*entry) + std::string(stops) +
+        return name + view + " is not usable: " + UnusableReason(*entry) + std::string(stops) +
                "; --force keeps it all the same";
     default:
-        return name + " in the " + view + " is not usable: " + UnusableReason(*entry) + std::string(stops);
+        return name + view + " is not usable: " + UnusableReason(*entry) + std::string(stops);
     }
 }
 

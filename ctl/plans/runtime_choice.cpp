@@ -27,12 +27,7 @@ Entries Everything(const RuntimeListing& listing) {
     return Matching(listing, [](const ListedRuntime&) { return true; });
 }
 
-std::string InView(RegistryView view) {
-    std::string text = " in the ";
-    text += ArchName(view);
-    text += " view";
-    return text;
-}
+std::string InView(RegistryView view) { return InTheView(view); }
 
 std::string InView(const RuntimeListing& listing) { return InView(listing.view); }
 
@@ -47,8 +42,9 @@ std::string Quoted(std::string_view text) {
 
 [[noreturn]] void RaiseNone(const RuntimeListing& listing, const std::string& message) {
     const Entries all = Everything(listing);
-    if (all.empty()) throw ECommandFailure(ExitCode::NoSuchRuntime, message + "; no runtime is registered" + InView(listing));
-    std::vector<std::string> details = {"registered" + InView(listing) + ":"};
+    const std::string entries(EntriesWord(listing.view));
+    if (all.empty()) throw ECommandFailure(ExitCode::NoSuchRuntime, message + "; no runtime is " + entries + InView(listing));
+    std::vector<std::string> details = {entries + InView(listing) + ":"};
     for (std::string& line : CandidateLines(all)) details.push_back(std::move(line));
     throw ECommandFailure(ExitCode::NoSuchRuntime, message, std::move(details));
 }
@@ -123,7 +119,7 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
         return name && LowerCase(*name).find(lower) != std::string::npos;
     });
     if (byPart.empty()) {
-        RaiseNone(listing, LooksLikePath(trimmed) ? "no runtime" + InView(listing) + " is registered at " + Quoted(trimmed)
+        RaiseNone(listing, LooksLikePath(trimmed) ? "no runtime" + InView(listing) + " is " + std::string(EntriesWord(listing.view)) + " at " + Quoted(trimmed)
                                                   : "no runtime" + InView(listing) + " is called " + Quoted(trimmed));
     }
     return One(listing, byPart, Quoted(trimmed));

@@ -20,3 +20,13 @@ std::vector<RegistryView> ViewsOf(ArchChoice choice) {
 }
 
 std::string_view ArchName(RegistryView view) { return ViewArch(view); }
+
+std::string InTheView(RegistryView view) {
+    if (view == RegistryView::Machine) return "";
+    std::string text = " in the ";
+    text += ArchName(view);
+    text += " view";
+    return text;
+}
+
+std::string_view EntriesWord(RegistryView view) { return view == RegistryView::Machine ? "installed" : "registered"; }

@@ -23,3 +23,11 @@ std::vector<RegistryView> ViewsOf(ArchChoice choice);
 
 // "x64" or "x86": how a view is named in every output, human or JSON.
 std::string_view ArchName(RegistryView view);
+
+// " in the x64 view" for a registry view, to follow what it qualifies; "" for the one view of a
+// system without views (Machine), where it would say nothing.
+std::string InTheView(RegistryView view);
+
+// How entries come into a view: "registered" in the registry, "installed" where packages put
+// their manifests (Machine).
+std::string_view EntriesWord(RegistryView view);
