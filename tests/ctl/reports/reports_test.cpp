@@ -8,6 +8,7 @@
 #include "ctl/reports/json_forms.hpp"
 #include "ctl/reports/list_report.hpp"
 #include "ctl/reports/status_report.hpp"
+#include "ctl/views/arch.hpp"
 #include "platform/json/reader.hpp"
 #include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
@@ -89,6 +90,37 @@ TEST_F(ReportsTest, JsonDocumentsHaveTheirMembers) {
     EXPECT_TRUE(x64.Find("usable")->BooleanValue());
     EXPECT_EQ(x64.Find("runtime.name")->StringValue(), "SteamVR");
     EXPECT_EQ(status->Member("views")->ArrayElements()[1].Find("runtime")->Kind(), JsonKind::Null);
+}
+
+// A view of files (Linux's): where each manifest was found for the data, which file the loader
+// takes in the heading and the status, and on a console the same stacked form as the registry's.
+TEST_F(ReportsTest, AViewOfFilesSaysWhereEachWasFoundAndWhatTheLoaderTakes) {
+    RuntimeListing machine = listings[0];
+    machine.view = RegistryView::Machine;
+    const std::string file = "/home/ada/.config/openxr/1/active_runtime.json";
+    const std::vector<RuntimeView> views = {
+        {machine, FileViewFacts{file, ActiveFileKind{"link", "steamxr.json"}, {"/usr/share/openxr/1", "Steam library /s"}}}};
+    const std::string arch(ArchName(RegistryView::Machine));
+    EXPECT_EQ(ListTable(views),
+              arch + ": 2 runtimes installed; the loader takes " + file + "\n" +
+                  "     INDEX  NAME     FAMILY  MANIFEST      LIBRARY      FOUND IN             STATE\n"
+                  "  *  0      SteamVR  steam   steamxr.json  steamxr.dll  /usr/share/openxr/1  usable\n"
+                  "     -      -        -       gone.json     -            Steam library /s     manifest missing\n");
+    const std::string narrow = ListTable(views, 60);
+    EXPECT_NE(narrow.find("\n            found in  /usr/share/openxr/1\n"), std::string::npos) << narrow;
+    EXPECT_EQ(narrow.find("REG_DWORD"), std::string::npos) << narrow;
+
+    const std::string status = StatusTable(views);
+    EXPECT_NE(status.find("ARCH    TYPE  LISTED        NAME     STATE   FILE"), std::string::npos) << status;
+    EXPECT_NE(status.find("link  yes, index 0  SteamVR  usable  " + file + "  steamxr.json\n"), std::string::npos)
+        << status;
+    const std::optional<JsonValue> json = ReadJson(StatusJson(views));
+    ASSERT_TRUE(json);
+    const JsonValue& view = json->Member("views")->ArrayElements()[0];
+    EXPECT_EQ(view.Find("activeFile")->StringValue(), file);
+    EXPECT_EQ(view.Find("activeRuntime.type")->StringValue(), "link");
+    EXPECT_TRUE(view.Find("keyFound")->BooleanValue());
+    EXPECT_EQ(ReadJson(ListJson(views))->Find("views")->ArrayElements()[0].Find("activeFile")->StringValue(), file);
 }
 
 // The loader's verdict, once judged: the human state names it, the JSON carries it.
