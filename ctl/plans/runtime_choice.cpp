@@ -119,8 +119,9 @@ const ListedRuntime& ChooseRuntime(const RuntimeListing& listing, std::string_vi
         return name && LowerCase(*name).find(lower) != std::string::npos;
     });
     if (byPart.empty()) {
-        RaiseNone(listing, LooksLikePath(trimmed) ? "no runtime" + InView(listing) + " is " + std::string(EntriesWord(listing.view)) + " at " + Quoted(trimmed)
-                                                  : "no runtime" + InView(listing) + " is called " + Quoted(trimmed));
+        const std::string where = LooksLikePath(trimmed) ? " is " + std::string(EntriesWord(listing.view)) + " at "
+                                                         : std::string(" is called ");
+        RaiseNone(listing, "no runtime" + InView(listing) + where + Quoted(trimmed));
     }
     return One(listing, byPart, Quoted(trimmed));
 }
