@@ -1,10 +1,14 @@
 # The two commands of the README. Everything else lives in scripts/.
-.PHONY: run test build fuzz dist
+.PHONY: run panel test build fuzz dist
 
 FUZZ_SECONDS ?= 60
 
 run:
 	@scripts/run-demo
+
+# TolvanePanel.exe on the same demo prefix (headless: a screenshot, and where it is).
+panel:
+	@scripts/run-panel
 
 test:
 	@scripts/test

@@ -81,6 +81,8 @@ DoctorReport Diagnose(const DoctorInput& input) {
         report.views.push_back(std::move(outcome.report));
     }
     report.general = CheckEnvironment(input.environment);
+    for (const GameReport& game : input.games)
+        for (const Finding& finding : game.findings) report.general.push_back(finding);
 
     // Only runtimes that both loaders would load can be compared by name.
     if (report.views.size() == 2 && !activeNames[0].empty() && !activeNames[1].empty() &&

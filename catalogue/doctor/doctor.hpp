@@ -17,6 +17,7 @@
 #include "catalogue/loader/context.hpp"
 #include "catalogue/loader/verdict.hpp"
 #include "catalogue/runtimes/registration.hpp"
+#include "catalogue/steam/game_report.hpp"
 
 struct ViewInput {
     OpenXrRegistration registration;            // the view's keys as stored
@@ -32,6 +33,9 @@ struct DoctorInput {
     // findings.
     std::vector<LayerListing> layers;
     LayerVariables layerVariables;
+    // The Steam games whose launch options touch OpenXR, judged for the 64-bit view; their
+    // findings are among the general ones.
+    std::vector<GameReport> games;
 };
 
 struct ViewReport {

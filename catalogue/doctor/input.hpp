@@ -8,5 +8,5 @@
 #include "catalogue/doctor/doctor.hpp"
 
 // The views in the order given. A view whose keys cannot be read carries the error's message
-// instead of raising.
+// instead of raising. The Steam games are judged when the 64-bit view is among them.
 DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views);

@@ -4,6 +4,8 @@
 
 #include "catalogue/layers/input.hpp"
 #include "catalogue/loader/context.hpp"
+#include "catalogue/runtimes/active_check.hpp"
+#include "catalogue/steam/registry_games.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/environment_win.hpp"
@@ -12,14 +14,13 @@
 
 namespace {
 
-constexpr const char* runtimeJsonVariable = "XR_RUNTIME_JSON";
-
 constexpr const char* userEnvironmentKey = "Environment";
 constexpr const char* systemEnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
 // A variable as stored in one of the registry's environment keys, expanded as Windows expands
 // it for new processes; nullopt when it is not there or is no string.
-std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key, const char* name = runtimeJsonVariable) {
+std::optional<std::string> StoredVariable(RegistryRoot root, const std::string& key,
+                                          const std::string& name = std::string(runtimeJsonVariable)) {
     try {
         TRegistry registry(KEY_READ, RegistryView::Bits64, root);
         if (!registry.OpenKeyReadOnly(key)) return std::nullopt;
@@ -52,13 +53,24 @@ ViewInput ReadView(RegistryView view, const std::string& windows) {
     return input;
 }
 
+// The current user's Steam games, judged against what the view's applications get.
+std::vector<GameReport> SteamGamesOf(const ViewInput& view) {
+    const std::optional<SteamInstall> steam = RegistrySteamInstall();
+    if (!steam) return {};
+    const ActiveRuntimeVerdict active = view.registryError.empty()
+                                            ? CheckActiveRuntime(view.registration.active, view.expandedActive, view.context)
+                                            : ActiveRuntimeVerdict{};
+    const bool loads = view.registryError.empty() && active.verdict.Loads();
+    return JudgeGames(ReadSteamGames(*steam).games, RegistryGameModel(view.context, active.manifestPath, loads));
+}
+
 }  // namespace
 
 DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
     DoctorInput input;
     const std::string windows = WindowsFolder();
     for (const RegistryView view : views) input.views.push_back(ReadView(view, windows));
-    input.environment.process = EnvironmentVariable(runtimeJsonVariable);
+    input.environment.process = EnvironmentVariable(std::string(runtimeJsonVariable));
     input.environment.user = StoredVariable(RegistryRoot::CurrentUser, userEnvironmentKey);
     input.environment.system = StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey);
     for (const RegistryView view : views) {
@@ -73,5 +85,7 @@ DoctorInput ReadDoctorInput(const std::vector<RegistryView>& views) {
                               StoredVariable(RegistryRoot::LocalMachine, systemEnvironmentKey, name)};
     };
     input.layerVariables = {places("XR_ENABLE_API_LAYERS"), places("XR_API_LAYER_PATH")};
+    for (const ViewInput& view : input.views)
+        if (view.context.view == RegistryView::Bits64) input.games = SteamGamesOf(view);
     return input;
 }

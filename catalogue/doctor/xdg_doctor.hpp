@@ -15,12 +15,15 @@
 #include "catalogue/loader/finding.hpp"
 #include "catalogue/loader/verdict.hpp"
 #include "catalogue/loader/xdg_search.hpp"
+#include "catalogue/steam/game_report.hpp"
 
 struct XdgDoctorReport {
     // Whether an application with loader 1.0.20, in this environment, loads a runtime.
     bool activeRuntimeLoads = false;
     std::string activeFile;  // the file that loader takes (XR_RUNTIME_JSON's included); empty when none
-    std::vector<Finding> findings;  // errors first, then warnings, then notes
+    std::vector<Finding> findings;  // errors first, then warnings, then notes; the games' and Steam's too
+    // Every Steam game of this user whose launch options touch OpenXR, with what it gets.
+    std::vector<GameReport> games;
 };
 
 XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/runtimes/xdg_check.hpp"
+#include "catalogue/steam/xdg_games.hpp"
 #include "platform/os/file_ops.hpp"
 
 namespace {
@@ -111,6 +112,18 @@ XdgDoctorReport DiagnoseXdg(const XdgEnvironment& env, std::string_view arch) {
     report.activeRuntimeLoads = verdict.Loads();
     report.findings = verdict.Findings();
     for (Finding& note : notes) report.findings.push_back(std::move(note));
+
+    // Steam's games, with their launch options on top of what this environment gives.
+    std::vector<SteamInstall> installs = FindSteamInstalls(env);
+    report.games = JudgeXdgGames(env, arch, installs, report.activeFile, report.activeRuntimeLoads);
+    for (const GameReport& game : report.games)
+        for (const Finding& finding : game.findings) report.findings.push_back(finding);
+    if (!installs.empty()) {
+        const ProbedCandidate* taken = search.runtimeJson ? nullptr : search.Legacy();
+        const ContainerInput container = ReadContainerInput(env, std::move(installs), taken ? taken->candidate.path : "",
+                                                            taken ? taken->candidate.origin : "");
+        for (Finding& finding : CheckSteamContainer(container, report.games)) report.findings.push_back(std::move(finding));
+    }
     SortBySeverity(report.findings);
     return report;
 }

@@ -54,8 +54,9 @@ std::vector<std::string> JsonFiles(const std::string& folder) {
 
 }  // namespace
 
-LayerListing ReadXdgLayerListing(bool secure) {
-    const XdgEnvironment env = ReadXdgEnvironment();
+LayerListing ReadXdgLayerListing(bool secure) { return ReadXdgLayerListing(ReadXdgEnvironment(), secure, {}); }
+
+LayerListing ReadXdgLayerListing(const XdgEnvironment& env, bool secure, const std::vector<EnvironmentSetting>& launch) {
     // Every implicit folder before any explicit one, as the loader searches them.
     std::vector<LayerSource> sources;
     for (const LayerKind kind : {LayerKind::Implicit, LayerKind::Explicit}) {
@@ -71,7 +72,10 @@ LayerListing ReadXdgLayerListing(bool secure) {
         }
     }
     LayerEnvironment environment;
-    const auto variable = [](const char* name) {
+    const auto variable = [launch](const char* name) {
+        // The launch's own settings come after what the process inherits, and so win.
+        for (auto setting = launch.rbegin(); setting != launch.rend(); ++setting)
+            if (setting->name == name) return std::optional<std::string>(setting->value);
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     };

@@ -27,13 +27,21 @@ void AddJsonFiles(const std::string& folder, std::vector<std::string>& files) {
 
 }  // namespace
 
-LayerEnvironment ReadLayerEnvironment() {
+LayerEnvironment ReadLayerEnvironment() { return ReadLayerEnvironment({}); }
+
+LayerEnvironment ReadLayerEnvironment(const std::vector<EnvironmentSetting>& launch) {
+    // The launch's own settings come after what the process inherits, and so win.
+    const auto variable = [launch](const std::string& name) {
+        for (auto setting = launch.rbegin(); setting != launch.rend(); ++setting)
+            if (setting->name == name) return std::optional<std::string>(setting->value);
+        return EnvironmentVariable(name);
+    };
     LayerEnvironment environment;
-    environment.enableApiLayers = EnvironmentVariable("XR_ENABLE_API_LAYERS");
-    environment.apiLayerPath = EnvironmentVariable("XR_API_LAYER_PATH");
+    environment.enableApiLayers = variable("XR_ENABLE_API_LAYERS");
+    environment.apiLayerPath = variable("XR_API_LAYER_PATH");
     for (const std::string& folder : ApiLayerPathFolders(environment.apiLayerPath.value_or("")))
         AddJsonFiles(folder, environment.apiLayerPathManifests);
-    environment.isSet = [](const std::string& name) { return EnvironmentVariable(name).has_value(); };
+    environment.isSet = [variable](const std::string& name) { return variable(name).has_value(); };
     return environment;
 }
 

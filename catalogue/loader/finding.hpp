@@ -13,6 +13,7 @@ struct Finding {
     std::string subject;  // the registry value, file or variable it is about
     std::string message;
     std::string advice;
+    std::string fix = {};  // one line: what `tolvanectl fix <id>` would do; empty when none
 };
 
 // "error", "warning", "info".

@@ -9,7 +9,6 @@
 
 #include "platform/base/errors.hpp"
 #include "platform/json/reader.hpp"
-#include "platform/base/key_values.hpp"
 #include "platform/os/file_ops.hpp"
 #include "platform/os/real_path.hpp"
 
@@ -61,20 +60,6 @@ public:
 
 bool IsActiveFileName(std::string_view fileName) {
     return fileName.starts_with("active_runtime.") && fileName.ends_with(".json");
-}
-
-std::vector<std::string> SteamLibraryPaths(std::string_view libraryFoldersText) {
-    std::vector<std::string> paths;
-    const KeyValuesReading reading = ReadKeyValues(libraryFoldersText);
-    for (const KeyValue& root : reading.roots) {
-        for (const KeyValue& entry : root.children) {
-            // Older Steam versions wrote "1" "/path" directly; newer ones a block with "path".
-            if (!entry.isBlock && !entry.value.empty() && entry.value.front() == '/') paths.push_back(entry.value);
-            if (std::optional<std::string> path = entry.Value("path"); entry.isBlock && path && !path->empty())
-                paths.push_back(std::move(*path));
-        }
-    }
-    return paths;
 }
 
 std::vector<InstalledManifest> FindInstalledManifests(const XdgEnvironment& env, const ActiveFileSearch& search) {

@@ -68,7 +68,8 @@ std::string ProgramHelp(std::span<const CommandSpec> commands) {
     std::vector<std::vector<std::string>> rows;
     for (const CommandSpec& command : commands) rows.push_back({std::string(command.name), std::string(command.summary)});
     text += FormatTable(rows, {"  "});
-    text += "\n'";
+    // Right under the table, which fills the screen once every command is listed.
+    text += "'";
     text += programName;
     text += " <command> --help' shows a command's options; --version the version.\n\n";
     text += ExitCodeTable(exitCodeMeanings);

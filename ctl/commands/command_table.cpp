@@ -3,5 +3,6 @@
 #include "ctl/commands/commands.hpp"
 
 std::vector<CommandSpec> TolvanectlCommands() {
-    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand()};
+    return {ListCommand(), SetCommand(), StatusCommand(), DoctorCommand(), GuardCommand(), LayersCommand(), RunCommand(),
+            GamesCommand()};
 }

@@ -11,3 +11,4 @@ CommandSpec DoctorCommand();
 CommandSpec GuardCommand();
 CommandSpec LayersCommand();
 CommandSpec RunCommand();
+CommandSpec GamesCommand();

@@ -30,6 +30,33 @@ std::string Counted(size_t count, const char* one, const char* many) {
     return text;
 }
 
+bool NoneActive(const ViewReport& view) {
+    for (const Finding& finding : view.findings)
+        if (finding.id == "active-absent") return true;
+    return false;
+}
+
+std::string Heading(const ViewReport& view) {
+    std::string text(ArchName(view.view));
+    text += view.view == RegistryView::Bits32   ? " (32-bit applications): "
+            : view.view == RegistryView::Machine ? ": "
+                                                 : " (64-bit applications): ";
+    text += view.activeRuntimeLoads ? "the active runtime loads"
+            : NoneActive(view)      ? "no runtime is active"
+                                    : "the active runtime does not load";
+    return text;
+}
+
+std::string Outcome(const ViewReport& view) {
+    std::string text(ArchName(view.view));
+    text += view.activeRuntimeLoads ? " applications get the active runtime"
+            : NoneActive(view)      ? " applications get none"
+                                    : " applications do not get the active runtime";
+    return text;
+}
+
+}  // namespace
+
 void AppendFindings(std::string& text, const std::vector<Finding>& findings, size_t width) {
     if (findings.empty()) {
         text += "  no findings\n";
@@ -64,31 +91,6 @@ void AppendFindings(std::string& text, const std::vector<Finding>& findings, siz
     }
 }
 
-bool NoneActive(const ViewReport& view) {
-    for (const Finding& finding : view.findings)
-        if (finding.id == "active-absent") return true;
-    return false;
-}
-
-std::string Heading(const ViewReport& view) {
-    std::string text(ArchName(view.view));
-    text += view.view == RegistryView::Bits32   ? " (32-bit applications): "
-            : view.view == RegistryView::Machine ? ": "
-                                                 : " (64-bit applications): ";
-    text += view.activeRuntimeLoads ? "the active runtime loads"
-            : NoneActive(view)      ? "no runtime is active"
-                                    : "the active runtime does not load";
-    return text;
-}
-
-std::string Outcome(const ViewReport& view) {
-    std::string text(ArchName(view.view));
-    text += view.activeRuntimeLoads ? " applications get the active runtime"
-            : NoneActive(view)      ? " applications get none"
-                                    : " applications do not get the active runtime";
-    return text;
-}
-
 void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
     json.BeginArray();
     for (const Finding& finding : findings) {
@@ -103,7 +105,6 @@ void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings) {
     json.EndArray();
 }
 
-}  // namespace
 
 std::string DoctorText(const DoctorReport& report, size_t width) {
     std::string text;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/doctor/doctor.hpp"
+#include "platform/json/writer.hpp"
 
 // For people, for example:
 //
@@ -26,3 +27,9 @@ std::string DoctorText(const DoctorReport& report, size_t width = 0);
 // {"id", "severity", "subject", "message", "advice"}; the top-level "findings" are those about
 // both views and the environment (docs/tolvanectl-json.md).
 std::string DoctorJson(const DoctorReport& report);
+
+// The findings as the doctor's text shows them, appended to `text` ("  no findings" for none).
+void AppendFindings(std::string& text, const std::vector<Finding>& findings, size_t width);
+
+// The findings as the doctor's JSON array of {"id", "severity", "subject", "message", "advice"}.
+void WriteFindings(JsonWriter& json, const std::vector<Finding>& findings);

@@ -22,7 +22,7 @@ commit_time=$(git log -1 --format=%ct)
 record() { strings -a -el "$1" | grep -A1 -x "$2" | sed -n 2p; }
 version=$(record build/windows/tolvanectl.exe FileVersion)
 [[ $version =~ ^[0-9]+(\.[0-9]+){3}$ ]] || fail "tolvanectl.exe's FileVersion is \"$version\""
-for check in "build/windows/Tolvane.exe FileVersion" "build/windows/tolvanectl.exe ProductVersion"; do
+for check in "build/windows/Tolvane.exe FileVersion" "build/windows/TolvanePanel.exe FileVersion" "build/windows/tolvanectl.exe ProductVersion"; do
   set -- $check
   [ "$(record "$1" "$2")" = "$version" ] || fail "$1: $2 is \"$(record "$1" "$2")\", not $version"
 done
@@ -58,11 +58,11 @@ entries() {
   if grep -rlaF -e "$source_dir" -e "$work" "$root"; then fail "the files above name a folder of the build machine"; fi
 }
 
-zip_list=(Tolvane.exe tolvanectl.exe LICENSE README.md docs/tolvanectl-json.md)
+zip_list=(Tolvane.exe TolvanePanel.exe tolvanectl.exe LICENSE README.md docs/tolvanectl-json.md)
 [ "$(unzip -Z1 "$out/$zip_name")" = "$(printf '%s\n' "${zip_list[@]}")" ] ||
   fail "the zip's entries: $(unzip -Z1 "$out/$zip_name" | tr '\n' ' ')"
 unzip -q "$out/$zip_name" -d "$work/zip" || fail "unzip $zip_name"
-entries "$work/zip" Tolvane.exe:build/windows/Tolvane.exe tolvanectl.exe:build/windows/tolvanectl.exe \
+entries "$work/zip" Tolvane.exe:build/windows/Tolvane.exe TolvanePanel.exe:build/windows/TolvanePanel.exe tolvanectl.exe:build/windows/tolvanectl.exe \
   LICENSE:LICENSE README.md:README.md docs/tolvanectl-json.md:docs/tolvanectl-json.md
 # A zip keeps local times in steps of two seconds; zip rounds up, and it ran in UTC.
 zip_time=$(TZ=UTC date -d "@$(( (commit_time + 1) / 2 * 2 ))" +%Y%m%d.%H%M%S)

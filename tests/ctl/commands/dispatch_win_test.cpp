@@ -88,6 +88,7 @@ TEST(Dispatch, EachHelpFitsAScreenAndListsItsExitCodes) {
         {"status", {0, 1, 2, 4}}, {"doctor", {0, 1, 2, 6}}, {"guard", {0, 1, 2, 3, 4, 5, 7}},
         {"layers", {0, 1, 2, 3, 4, 5}},
         {"run", {0, 1, 2, 3, 4, 5}},
+        {"games", {0, 1, 2, 6}},
     };
     ASSERT_EQ(std::size(helps), commands.size() + 1);
     for (const auto& help : helps) {
