@@ -13,6 +13,23 @@ void SortBySeverity(std::vector<Finding>& findings) {
                      [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
 }
 
+std::vector<LoaderGeneration> Generations(const ViewInput& input, const LayerListing* layers) {
+    std::vector<LoaderGeneration> perRange;
+    const std::vector<LoaderRange>& ranges = LoaderRanges();
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        LoaderContext context = input.context;
+        context.loader = ranges[i].representative;
+        const ActiveRuntimeVerdict active = CheckActiveRuntime(input.registration.active, input.expandedActive, context);
+        LoaderGeneration generation =
+            MakeGeneration(ranges[i], active.verdict.Loads(), active.taken,
+                           layers && i < layers->byRange.size() ? std::optional<LayerChains>(layers->byRange[i]) : std::nullopt,
+                           active.verdict.FirstBlocking());
+        if (generation.runtimeLoads) generation.runtimeName = ReadRuntimeManifest(active.manifestPath).name;
+        perRange.push_back(std::move(generation));
+    }
+    return MergeGenerations(perRange);
+}
+
 struct ViewOutcome {
     ViewReport report;
     std::string activeName;  // the active runtime's display name as Tolvane reads it, when it loads
@@ -67,16 +84,32 @@ bool DoctorReport::HasError() const {
     });
 }
 
+void AddGenerations(ViewReport& view, std::vector<LoaderGeneration> loaders, const std::string& subject,
+                    const std::string& advice) {
+    view.loaders = std::move(loaders);
+    view.activeRuntimeLoads = std::all_of(view.loaders.begin(), view.loaders.end(),
+                                          [](const LoaderGeneration& g) { return g.activeRuntimeLoads; });
+    if (std::optional<Finding> differ = GenerationsDiffer(view.loaders, subject, advice))
+        view.findings.push_back(std::move(*differ));
+    SortBySeverity(view.findings);
+}
+
 DoctorReport Diagnose(const DoctorInput& input) {
     DoctorReport report;
     std::vector<std::string> activeNames;
     for (size_t i = 0; i < input.views.size(); ++i) {
         ViewOutcome outcome = DiagnoseView(input.views[i]);
+        ViewReport& view = outcome.report;
         if (i < input.layers.size()) {
             for (Finding& finding : CheckLayers(input.layers[i], input.layerVariables))
-                outcome.report.findings.push_back(std::move(finding));
-            SortBySeverity(outcome.report.findings);
+                view.findings.push_back(std::move(finding));
         }
+        std::vector<LoaderGeneration> loaders(1);
+        if (input.views[i].registryError.empty())
+            loaders = Generations(input.views[i], i < input.layers.size() ? &input.layers[i] : nullptr);
+        AddGenerations(view, std::move(loaders), ActiveRuntimeSubject(view.view),
+                       "Make the runtime active again with \"tolvanectl set <runtime>\", which stores one path every "
+                       "loader reads.");
         activeNames.push_back(outcome.activeName);
         report.views.push_back(std::move(outcome.report));
     }

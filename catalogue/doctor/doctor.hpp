@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/doctor/generations.hpp"
 #include "catalogue/loader/environment_check.hpp"
 #include "catalogue/loader/finding.hpp"
 #include "catalogue/layers/check.hpp"
@@ -38,15 +39,29 @@ struct DoctorInput {
     std::vector<GameReport> games;
 };
 
+// The system's own loader on Linux: the libopenxr_loader.so.1 the dynamic linker loads for a
+// program of the system.
+struct SystemLoader {
+    std::string path;                     // as found: "/usr/lib/x86_64-linux-gnu/libopenxr_loader.so.1"
+    std::string file;                     // with its links resolved: ".../libopenxr_loader.so.1.0.20"
+    std::optional<LoaderVersion> version; // from that name; nullopt when it carries none
+};
+
 struct ViewReport {
     RegistryView view = RegistryView::Bits64;
     // Whether an application of this view's architecture, reading the registry (no
-    // XR_RUNTIME_JSON), would load the active runtime by loader 1.0.20's rules.
+    // XR_RUNTIME_JSON), gets an instance from the active runtime whatever loader it brings:
+    // true only when every element of `loaders` says so.
     bool activeRuntimeLoads = false;
-    std::vector<Finding> findings;  // errors first, then warnings, then notes; otherwise in the order found
+    // By loader 1.0.20's rules, with the differences of other generations in "loaders-differ":
+    // errors first, then warnings, then notes; otherwise in the order found.
+    std::vector<Finding> findings;
     // On Linux, the file the loader takes (XR_RUNTIME_JSON, or the first active file that
     // exists), "" for none; nullopt on Windows, where "ActiveRuntime" is the one place.
     std::optional<std::string> activeFile = {};
+    // What each generation of the loader makes of it, oldest first (generations.hpp).
+    std::vector<LoaderGeneration> loaders = {};
+    std::optional<SystemLoader> systemLoader = {};  // Linux
 };
 
 struct DoctorReport {
@@ -58,3 +73,9 @@ struct DoctorReport {
 };
 
 DoctorReport Diagnose(const DoctorInput& input);
+
+// Gives `view` its generations: `loaders`, the view's activeRuntimeLoads (all of theirs), and
+// where they part the finding "loaders-differ", whose subject and advice are these where no
+// generation's failure names its own; the findings sorted again.
+void AddGenerations(ViewReport& view, std::vector<LoaderGeneration> loaders, const std::string& subject,
+                    const std::string& advice);

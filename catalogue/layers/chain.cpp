@@ -132,8 +132,12 @@ bool Reads(const ListedLayer& layer, bool elevated) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 LayerChain BuildChain(const std::vector<Candidate>& implicit, const std::vector<Candidate>& explicitLayers,
-                      const std::optional<std::string>& enableApiLayers) {
+                      const std::optional<std::string>& enableApiLayers, const LoaderRules& rules) {
     LayerChain chain;
     for (const std::vector<Candidate>* list : {&implicit, &explicitLayers}) {
         for (const Candidate& candidate : *list) {
@@ -145,7 +149,11 @@ LayerChain BuildChain(const std::vector<Candidate>& implicit, const std::vector<
             }
         }
     }
-    const auto accepted = [](const Candidate& c) { return c.layer->manifest.verdict == LayerManifestVerdict::Accepted; };
+    // From 1.1.59.1 the loader skips a layer whose "implementation_version" is not all digits.
+    const auto accepted = [&](const Candidate& c) {
+        return c.layer->manifest.verdict == LayerManifestVerdict::Accepted &&
+               (!rules.implementationVersionDigits || AllDigits(c.layer->manifest.implementationVersion));
+    };
     std::vector<Candidate> order;
     std::copy_if(implicit.begin(), implicit.end(), std::back_inserter(order), accepted);
     std::set<std::string> found;
@@ -154,10 +162,11 @@ LayerChain BuildChain(const std::vector<Candidate>& implicit, const std::vector<
     std::copy_if(explicitLayers.begin(), explicitLayers.end(), std::back_inserter(remaining), accepted);
 
     // The loader's own loop: a name already enabled counts as found only while some explicit
-    // manifest is left to look through (loader 1.0.20; fixed in 1.0.30).
+    // manifest is left to look through (up to 1.0.29); from 1.0.30 it is found before the loop.
     std::string missing;
     for (const std::string& name : SplitEnabledLayers(enableApiLayers.value_or(""))) {
-        bool foundThis = false;
+        bool foundThis = rules.enabledTwiceAccepted && found.count(name) > 0;
+        if (foundThis) continue;
         for (auto it = remaining.begin(); it != remaining.end();) {
             if (found.count(name)) {
                 foundThis = true;
@@ -174,8 +183,8 @@ LayerChain BuildChain(const std::vector<Candidate>& implicit, const std::vector<
             missing = name.empty() ? "XR_ENABLE_API_LAYERS holds an empty name, which no layer has"
                       : found.count(name)
                           ? "XR_ENABLE_API_LAYERS names " + Quoted(name) +
-                                ", which is already enabled; with no explicit layer left to look through, loader "
-                                "1.0.20 reports it as not present"
+                                ", which is already enabled; with no explicit layer left to look through, loaders "
+                                "before 1.0.30 report it as not present"
                           : "XR_ENABLE_API_LAYERS names " + Quoted(name) + ", which no usable explicit layer has";
         }
     }
@@ -213,7 +222,8 @@ LayerChain BuildChain(const std::vector<Candidate>& implicit, const std::vector<
 }
 
 LayerChain ChainFor(const LayerListing& listing, bool elevated, const LayerEnvironment& environment,
-                    const std::vector<Candidate>& pathCandidates, const std::vector<LibraryLoad>& loads) {
+                    const std::vector<Candidate>& pathCandidates, const std::vector<LibraryLoad>& loads,
+                    const LoaderRules& rules) {
     std::vector<Candidate> implicit, explicitLayers;
     for (size_t i = 0; i < listing.layers.size(); ++i) {
         const ListedLayer& layer = listing.layers[i];
@@ -223,7 +233,7 @@ LayerChain ChainFor(const LayerListing& listing, bool elevated, const LayerEnvir
     // Elevated applications never read XR_API_LAYER_PATH; set and not empty, it replaces the
     // registered explicit layers for the others.
     if (!elevated && !environment.apiLayerPath.value_or("").empty()) explicitLayers = pathCandidates;
-    return BuildChain(implicit, explicitLayers, environment.enableApiLayers);
+    return BuildChain(implicit, explicitLayers, environment.enableApiLayers, rules);
 }
 
 }  // namespace
@@ -277,8 +287,13 @@ LayerListing ListLayers(const std::vector<LayerSource>& sources, const LoaderCon
     }
     std::vector<Candidate> pathCandidates;
     for (size_t i = 0; i < listing.pathLayers.size(); ++i) pathCandidates.push_back({&listing.pathLayers[i], pathLoads[i]});
-    listing.standard = ChainFor(listing, false, environment, pathCandidates, loads);
-    listing.elevated = ChainFor(listing, true, environment, pathCandidates, loads);
+    listing.standard = ChainFor(listing, false, environment, pathCandidates, loads, context.loader.Rules());
+    listing.elevated = ChainFor(listing, true, environment, pathCandidates, loads, context.loader.Rules());
+    for (const LoaderRange& range : LoaderRanges()) {
+        const LoaderRules rules = range.representative.Rules();
+        listing.byRange.push_back({ChainFor(listing, false, environment, pathCandidates, loads, rules),
+                                   ChainFor(listing, true, environment, pathCandidates, loads, rules)});
+    }
     return listing;
 }
 

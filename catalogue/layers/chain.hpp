@@ -1,6 +1,6 @@
 #pragma once
-// Every registered OpenXR API layer with its state, and the chain of layers the loader (1.0.20,
-// ApiLayerInterface::LoadApiLayers) builds for an application that enables none of its own:
+// Every registered OpenXR API layer with its state, and the chain of layers the loader
+// (ApiLayerInterface::LoadApiLayers, of the context's version and of every generation) builds for an application that enables none of its own:
 // once as an application that is not elevated sees the machine, once as an elevated one. The
 // layers come in as sources, in the order the loader discovers them, so that the same model
 // serves the registry's keys (LayerSourcesOf) and folders of manifests alike.
@@ -66,6 +66,11 @@ struct LayerChain {
     std::string reason;                // one line, when it fails
 };
 
+struct LayerChains {
+    LayerChain standard;  // for applications that are not elevated
+    LayerChain elevated;
+};
+
 // The variables that decide about layers, from the environment applications inherit.
 struct LayerEnvironment {
     std::optional<std::string> enableApiLayers;  // XR_ENABLE_API_LAYERS
@@ -87,6 +92,9 @@ struct LayerListing {
     bool byApiLayerPath = false;          // XR_API_LAYER_PATH is set and not empty
     LayerChain standard;                  // for applications that are not elevated
     LayerChain elevated;
+    // Both chains as the loaders of each of LoaderRanges() build them, in that order; `standard`
+    // and `elevated` are those of the context's loader version.
+    std::vector<LayerChains> byRange;
 };
 
 // Reads every source's manifest and library (never loading it) for applications of

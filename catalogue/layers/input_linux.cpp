@@ -88,10 +88,13 @@ LayerListing ReadXdgLayerListing(const XdgEnvironment& env, bool secure, const s
     }
     environment.isSet = [variable](const std::string& name) { return variable(name.c_str()).has_value(); };
     // ld.so, too, passes over LD_LIBRARY_PATH in secure execution.
-    XdgEnvironment linker = env;
-    if (secure) linker.libraryPath.reset();
-    environment.checkLibrary = [linker](const std::string& library, const std::string& negotiate, LoaderVerdict& verdict) {
-        CheckXdgLayerLibrary(library, negotiate, linker, verdict);
+    auto linker = std::make_shared<XdgEnvironment>(env);
+    if (secure) linker->libraryPath.reset();
+    // One reading of the linker's cache and of each library for all the layers.
+    auto files = std::make_shared<SharedLibraryFiles>(*linker);
+    environment.checkLibrary = [linker, files](const std::string& library, const std::string& negotiate,
+                                               LoaderVerdict& verdict) {
+        CheckXdgLayerLibrary(library, negotiate, *files, verdict);
     };
     LoaderContext context;
     context.view = RegistryView::Machine;

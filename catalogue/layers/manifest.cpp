@@ -98,6 +98,7 @@ LayerManifest ReadLayerManifest(const std::string& path, LayerKind kind, const L
                        "\"api_layer\" is not an object, which makes the loader fail outright");
     manifest.name = StringOf(*layer, "name");
     manifest.description = StringOf(*layer, "description").value_or("");
+    manifest.implementationVersion = StringOf(*layer, "implementation_version").value_or("");
     if (const std::string missing = MissingField(*layer); !missing.empty())
         return Verdict(std::move(manifest), LayerManifestVerdict::Invalid, missing);
     manifest.libraryPath = layer->Member("library_path")->StringValue();

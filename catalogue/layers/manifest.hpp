@@ -38,6 +38,7 @@ struct LayerManifest {
     std::string error;                       // the reason, for every verdict but Accepted
     std::optional<std::string> name;         // "api_layer"."name" when it is a string
     std::string description;                 // "api_layer"."description" when it is a string
+    std::string implementationVersion;       // "api_layer"."implementation_version" as written
     std::string libraryPath;                 // "api_layer"."library_path" as written
     // The file an application loads: the path as resolved beside the manifest, or a bare name
     // found on the DLL search path; empty when a bare name is found in none of its folders.

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "catalogue/libraries/read_limit.hpp"
 #include "catalogue/loader/paths.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/base/path_text.hpp"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// As for the library itself: the tables may lie anywhere in the file.
-constexpr uint64_t readLimit = uint64_t{1} << 30;
 // Real trees are a few levels deep; the bounds only keep a hostile one from costing much.
 constexpr size_t maxDepth = 16;
 constexpr size_t maxNames = 512;
@@ -149,9 +148,8 @@ public:
         if (known != files.end()) return known->second;
         FileImports read;
         try {
-            const std::string bytes = ReadFileBytes(file, readLimit);
-            read.imports = ReadPeImports(bytes);
-            read.image = ReadPeImage(bytes);
+            read.imports = ReadPeImports(*OpenFileRanges(file, LibraryReadLimit));
+            read.image = ReadPeImage(*OpenFileRanges(file, LibraryReadLimit));
             read.readable = true;
         } catch (const Exception&) {
         }
@@ -231,6 +229,7 @@ private:
 
     void Follow(const std::string& file, const PeImports& imports, size_t depth, Try attempt, Walk& walk,
                 std::set<std::string>& seen) {
+        if (imports.cut) walk.cut = true;
         for (const std::string& name : imports.delayed) walk.delayed.emplace_back(name, file);
         for (size_t i = 0; i < imports.required.size(); ++i) {
             const std::string& name = imports.required[i];
@@ -446,8 +445,9 @@ LoaderVerdict CheckLibraryDependencies(const std::string& libraryFile, const Loa
     }
     if (standard.cut || retry.cut) {
         verdict.Add({"dependency-too-deep", Severity::Info, libraryFile,
-                     "The library's DLLs import each other more than " + std::to_string(maxDepth) + " deep, or name more than " +
-                         std::to_string(maxNames) + " DLLs; the doctor followed them no further.",
+                     "The library's DLLs import each other more than " + std::to_string(maxDepth) + " deep, name more than " +
+                         std::to_string(maxNames) + " DLLs, or hold import tables longer than any real DLL's; the doctor "
+                         "followed them no further.",
                      "Nothing needs doing; an application's own attempt tells the rest."});
     }
     return verdict;

@@ -3,14 +3,16 @@
 #include <set>
 #include <vector>
 
+#include "catalogue/libraries/read_limit.hpp"
 #include "platform/base/errors.hpp"
+#include "platform/binary/ld_so_cache.hpp"
 #include "platform/os/file_ops.hpp"
 #include "platform/os/real_path.hpp"
 
 namespace {
 
-// Enough for any library's headers and symbol tables; a runtime library is rarely past 100 MiB.
-constexpr uint64_t libraryReadLimit = uint64_t{1} << 30;
+// ldconfig's cache of a large machine is a megabyte.
+constexpr uint64_t cacheReadLimit = uint64_t{16} << 20;
 // A library's needs are followed this far: far more than any runtime's tree of libraries.
 constexpr size_t maxLibraries = 512;
 
@@ -39,48 +41,60 @@ constexpr uint16_t ownMachine = 0;
 
 }  // namespace
 
-SharedLibraryFiles::SharedLibraryFiles(const XdgEnvironment& env) : env(env) {
+SharedLibraryFiles::SharedLibraryFiles(const XdgEnvironment& env) : env(env), defaultFolders(DefaultLibraryFolders()) {
     try {
-        cache = ReadLdCache(ReadFileBytes("/etc/ld.so.cache", libraryReadLimit));
+        for (LdCacheEntry& entry : ReadLdCache(ReadFileBytes("/etc/ld.so.cache", cacheReadLimit)).entries)
+            cache[entry.name].push_back(std::move(entry.path));
     } catch (const Exception&) {
     }
 }
 
-const ElfImage& SharedLibraryFiles::Image(const std::string& path) {
+const ElfImage& SharedLibraryFiles::Image(const std::string& path, ElfParts parts) {
     auto found = images.find(path);
-    if (found != images.end()) return found->second;
+    if (found != images.end() && (parts == ElfParts::Headers || withSymbols.count(path))) return found->second;
     ElfImage image;
     try {
-        image = ReadElfImage(ReadFileBytes(path, libraryReadLimit));
+        image = ReadElfImage(*OpenFileRanges(path, LibraryReadLimit), parts);
     } catch (const Exception& error) {
         image.problem = error.Message();
     }
-    return images.emplace(path, std::move(image)).first->second;
+    if (parts == ElfParts::WithSymbols) withSymbols.insert(path);
+    return images.insert_or_assign(path, std::move(image)).first->second;
 }
 
 bool SharedLibraryFiles::Fits(const std::string& path) {
-    if (!FileExists(path)) return false;
-    const ElfImage& image = Image(path);
+    const auto known = fits.find(path);
+    if (known != fits.end()) return known->second;
+    const bool result = FileExists(path) && FitsImage(Image(path, ElfParts::Headers));
+    fits.emplace(path, result);
+    return result;
+}
+
+bool SharedLibraryFiles::FitsImage(const ElfImage& image) {
     return image.problem.empty() && image.bits == ownBits && image.machine == ownMachine;
 }
 
+std::vector<std::string> SharedLibraryFiles::CacheFiles(const std::string& name) const {
+    const auto found = cache.find(name);
+    return found == cache.end() ? std::vector<std::string>{} : found->second;
+}
+
 std::optional<LibraryFound> SharedLibraryFiles::Find(const std::string& name, const Requester& requester) {
-    const auto lookup = [&](const std::string& wanted) {
-        std::vector<std::string> paths;
-        for (const LdCacheEntry& entry : cache.entries)
-            if (entry.name == wanted) paths.push_back(entry.path);
-        return paths;
-    };
-    return FindSharedLibrary(name, requester, env.libraryPath, lookup, DefaultLibraryFolders(),
+    const auto lookup = [&](const std::string& wanted) { return CacheFiles(wanted); };
+    return FindSharedLibrary(name, requester, env.libraryPath, lookup, defaultFolders,
                              [&](const std::string& path) { return Fits(path); });
 }
 
-void CheckSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
+namespace {
+
+void JudgeSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
                         LoaderVerdict& verdict) {
-    const ElfImage& image = files.Image(library);
-    if (!image.problem.empty()) {
+    const ElfImage& image = files.Image(library, ElfParts::WithSymbols);
+    if (!image.problem.empty() || (image.type == ElfTypeShared && !image.hasDynamicSegment)) {
+        // The dynamic linker refuses a shared object without PT_DYNAMIC ("object file has no dynamic section").
         verdict.Add({"library-not-elf", Severity::Error, library,
-                     "The library is not an ELF shared object the loader can load: " + image.problem + ".",
+                     "The library is not an ELF shared object the loader can load: " +
+                         (image.problem.empty() ? std::string("it has no dynamic segment") : image.problem) + ".",
                      "Reinstall the runtime: this file is damaged or is not its library."});
         return;
     }
@@ -103,7 +117,7 @@ void CheckSharedLibrary(const std::string& library, const std::string& negotiate
     std::vector<std::string> queue{library};
     std::set<std::string> seen{RealPath(library)};
     for (size_t next = 0; next < queue.size() && queue.size() < maxLibraries; ++next) {
-        const ElfImage& needing = files.Image(queue[next]);
+        const ElfImage& needing = files.Image(queue[next], ElfParts::Headers);
         const Requester requester{FolderOfPath(queue[next]), needing.rpath, needing.runpath};
         for (const std::string& name : needing.needed) {
             const std::optional<LibraryFound> found = files.Find(name, requester);
@@ -120,9 +134,18 @@ void CheckSharedLibrary(const std::string& library, const std::string& negotiate
     }
 }
 
-void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, const XdgEnvironment& env,
+}  // namespace
+
+void CheckSharedLibrary(const std::string& library, const std::string& negotiate, SharedLibraryFiles& files,
+                        LoaderVerdict& verdict) {
+    // Thousands of entries may name one library: its tree is walked once.
+    auto [judged, fresh] = files.judgements.try_emplace(library + '\0' + negotiate);
+    if (fresh) JudgeSharedLibrary(library, negotiate, files, judged->second);
+    verdict.Absorb(judged->second);
+}
+
+void CheckXdgLayerLibrary(const std::string& libraryPath, const std::string& negotiate, SharedLibraryFiles& files,
                           LoaderVerdict& verdict) {
-    SharedLibraryFiles files(env);
     std::string library = libraryPath;
     if (libraryPath.find('/') == std::string::npos) {
         const std::optional<LibraryFound> found = files.Find(libraryPath, Requester{});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/loader/loader_version.hpp"
 #include "platform/os/registry_view.hpp"
 
 // Where its applications look for a bare library name and for the DLLs a library imports, and
@@ -18,6 +19,8 @@ struct LoaderContext {
     // The registry's KnownDLLs, file names in lower case: the system maps them from its own folder
     // whatever the search path.
     std::vector<std::string> knownDlls;
+    // The version of the loader the application brings: its rules decide where they differ.
+    LoaderVersion loader = LegacyLoader;
 
     // The system folders, then PATH. The current folder, which comes before PATH, is each
     // application's own and not known here.

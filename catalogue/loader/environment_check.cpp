@@ -1,5 +1,6 @@
 #include "catalogue/loader/environment_check.hpp"
 
+#include "catalogue/loader/loader_version.hpp"
 #include "platform/os/file_ops.hpp"
 
 namespace {
@@ -25,13 +26,14 @@ void Check(const std::optional<std::string>& value, const Place& place, std::vec
         findings.push_back({"env-runtime-json", Severity::Warning, place.subject,
                             "XR_RUNTIME_JSON names " + quoted +
                                 ": OpenXR applications that are not elevated load that runtime instead of the active "
-                                "one; elevated ones ignore the variable.",
+                                "one; elevated ones ignore the variable." + std::string(InitPropertiesNote),
                             place.removal});
     } else {
         findings.push_back({"env-runtime-json-missing", Severity::Error, place.subject,
                             "XR_RUNTIME_JSON names " + quoted +
                                 ", which does not exist: OpenXR applications that are not elevated get no runtime at "
-                                "all, whatever is active; elevated ones ignore the variable.",
+                                "all, whatever is active; elevated ones ignore the variable." +
+                                std::string(InitPropertiesNote),
                             place.removal});
     }
 }

@@ -104,7 +104,9 @@ ActiveRuntimeVerdict CheckActiveRuntime(const ActiveRuntimeSetting& setting, con
         return result;
     }
     const std::string text = Utf16ToUtf8(units);
-    const std::vector<std::string> paths = LoaderPathList(text);
+    // From 1.1.36 the value is one path, ";" and all.
+    const std::vector<std::string> paths =
+        context.loader.Rules().activeRuntimeOnePath ? std::vector<std::string>{text} : LoaderPathList(text);
     if (paths.empty()) {
         Absent(context, "\"ActiveRuntime\" is empty", verdict);
         return result;
@@ -129,5 +131,7 @@ ActiveRuntimeVerdict CheckActiveRuntime(const ActiveRuntimeSetting& setting, con
     }
     verdict.Absorb(CheckRuntimeForLoader(chosen, context));
     result.manifestPath = chosen;
+    const std::string file = PathForView(chosen, context.view, context.windowsFolder);
+    if (IsFullyQualifiedPath(chosen) && HasJsonSuffix(chosen) && FileExists(file)) result.taken = chosen;
     return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// "ActiveRuntime" of one registry view as the OpenXR loader (1.0.20) reads it: RegGetValueW
-// for REG_SZ, or REG_EXPAND_SZ with its references expanded, into a buffer of 1024 UTF-16
-// units; then the text split at ";" and the first part that names an existing ".json" file
-// taken; then that manifest and its library.
+// "ActiveRuntime" of one registry view as the OpenXR loader of the context's version reads it:
+// RegGetValueW for REG_SZ, or REG_EXPAND_SZ with its references expanded, into a buffer of 1024
+// UTF-16 units; then, before 1.1.36, the text split at ";" and the first part that names an
+// existing ".json" file taken (from 1.1.36, the whole text as one path); then that manifest and
+// its library.
 
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 struct ActiveRuntimeVerdict {
     LoaderVerdict verdict;     // loads when an application of the view, reading the registry, gets the runtime
     std::string manifestPath;  // the manifest path the loader would try; empty when it has none
+    // The manifest the loader takes: an existing ".json" file the value, or the piece of it
+    // taken, names; nullopt when it takes none.
+    std::optional<std::string> taken;
 };
 
 // `expanded` is the value's text after expansion when it is REG_EXPAND_SZ (nullopt reads it

@@ -108,6 +108,33 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
         }
         temporaries.push_back(temporary);
     }
+    // On failure nothing this call made stays: its links not yet renamed, the files it kept
+    // (the names they came from still hold them).
+    const auto discard = [&](size_t from) {
+        for (size_t j = from; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
+        for (const KeptFile& kept : result.kept) unlink(kept.to.c_str());
+    };
+    // Both names or neither: loaders from 1.0.29 take the first, older ones the second, and a
+    // name that cannot be replaced (a folder of that name) is found before either changes.
+    for (const std::string& name : names) {
+        struct stat status;
+        if (lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            discard(0);
+            RaiseWriteError("replace", folder + "/" + name, EISDIR);
+        }
+    }
+    // What the first name held, under a second name until the last is replaced, so that it can
+    // be put back when a later rename fails.
+    const std::string first = folder + "/" + names[0];
+    const std::string previous = folder + "/." + names[0] + ".tolvane-previous-" + std::to_string(getpid());
+    unlink(previous.c_str());
+    struct stat firstStatus;
+    const bool hadFirst = lstat(first.c_str(), &firstStatus) == 0 && link(first.c_str(), previous.c_str()) == 0;
+    const auto takeBack = [&] {
+        if (!result.written.empty() && hadFirst) rename(previous.c_str(), first.c_str());
+        else if (!result.written.empty()) unlink(first.c_str());
+        else if (hadFirst) unlink(previous.c_str());
+    };
     for (size_t i = 0; i < temporaries.size(); ++i) {
         const std::string path = folder + "/" + names[i];
         struct stat status;
@@ -118,17 +145,20 @@ ActiveLinkWrite WriteActiveLinks(const std::string& folder, const std::string& m
             const std::string kept = KeptName(folder, names[i]);
             if (link(path.c_str(), kept.c_str()) != 0) {
                 const int error = errno;
-                for (size_t j = i; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
+                discard(i);
+                takeBack();
                 RaiseWriteError("keep the file", path, error);
             }
             result.kept.push_back({path, kept});
         }
         if (rename(temporaries[i].c_str(), path.c_str()) != 0) {
             const int error = errno;
-            for (size_t j = i; j < temporaries.size(); ++j) unlink(temporaries[j].c_str());
+            discard(i);
+            takeBack();
             RaiseWriteError("replace", path, error);
         }
         result.written.push_back(path);
     }
+    if (hadFirst) unlink(previous.c_str());
     return result;
 }

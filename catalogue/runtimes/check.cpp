@@ -110,7 +110,12 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
     const std::string path =
         kind == LibraryPathKind::Absolute ? libraryPath : LibraryBesideManifest(manifestPath, libraryPath);
     const std::string shown = ShownLibraryPath(manifestPath, libraryPath);
-    const std::string file = PathForView(path, context.view, context.windowsFolder);
+    std::string file = PathForView(path, context.view, context.windowsFolder);
+    // From 1.0.34 the loader no longer asks whether the file exists but hands the path to
+    // LoadLibraryW, which appends ".dll" to a file name without an extension.
+    if (!context.loader.Rules().runtimeLibraryCheckedInManifest && !FileExists(file) &&
+        FileNameOf(file).find('.') == std::string_view::npos && FileExists(file + ".dll"))
+        file += ".dll";
     if (!FileExists(file)) {
         verdict.Add({"library-not-found", Severity::Error, shown,
                      kind == LibraryPathKind::Absolute
@@ -120,12 +125,14 @@ std::string LocateLibrary(const std::string& manifestPath, const std::string& li
         return "";
     }
     // A relative path in a manifest folder outside ASCII has the manifest path's own finding.
+    // Up to 1.0.33 it is the loader's own check of the file, in the ANSI code page, that fails;
+    // from 1.0.34 a full path goes to LoadLibraryW as UTF-16.
     if (!IsAscii(path) && (kind == LibraryPathKind::Absolute || IsAscii(manifestPath))) {
         verdict.Add({"library-not-ascii", Severity::Warning, shown,
                      "The library's path holds characters outside ASCII; some loader versions, 1.0.20 among them, "
                      "read it in the ANSI code page and find no file.",
                      "Install the runtime in a folder whose path is plain ASCII."},
-                    true);
+                    context.loader.Rules().runtimeLibraryCheckedInManifest || kind != LibraryPathKind::Absolute);
     }
     return file;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Whether the OpenXR loader of one registry view would load the runtime whose manifest path it
-// is given, by the loader's own rules (1.0.20, src/loader/manifest_file.cpp and
-// runtime_interface.cpp), and every reason why not. Only reads files; never loads a library.
+// is given, by the loader's own rules (src/loader/manifest_file.cpp and runtime_interface.cpp,
+// of the context's loader version), and every reason why not. Only reads files; never loads a library.
 
 #include <string>
 

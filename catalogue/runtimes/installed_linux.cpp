@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "platform/base/errors.hpp"
 #include "platform/json/reader.hpp"
@@ -45,15 +46,19 @@ bool LooksLikeRuntimeManifest(const std::string& path) {
     }
 }
 
+// Each real file once, where it was first found; a set keeps 20,000 manifests from costing
+// 200 million comparisons.
 class Collector {
 public:
     void Add(const std::string& path, const std::string& foundIn) {
-        const std::string real = RealPath(path);
-        const auto same = [&](const InstalledManifest& manifest) { return manifest.realPath == real; };
-        if (std::any_of(manifests.begin(), manifests.end(), same)) return;
-        manifests.push_back({path, real, foundIn});
+        std::string real = RealPath(path);
+        if (!seen.insert(real).second) return;
+        manifests.push_back({path, std::move(real), foundIn});
     }
     std::vector<InstalledManifest> manifests;
+
+private:
+    std::unordered_set<std::string> seen;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "catalogue/runtimes/judgement.hpp"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "catalogue/runtimes/check.hpp"
 
@@ -28,6 +31,7 @@ constexpr Brief briefs[] = {
     {"library-not-ascii", "library path outside ASCII"},
     {"library-not-pe", "library is no DLL"},
     {"library-no-negotiate-export", "no negotiation export"},
+    {"library-forward-loop", "negotiation export forwarded in a loop"},
     {"library-not-elf", "library is no ELF object"},
     {"library-needs-missing", "a library it needs is missing"},
     {"dependency-wrong-machine", "DLL for another machine"},
@@ -63,12 +67,42 @@ std::string ShortReason(const Finding& finding) {
 }
 
 LoaderJudgement JudgeForLoader(const std::string& manifestPath, const LoaderContext& context) {
-    const LoaderVerdict verdict = CheckRuntimeForLoader(manifestPath, context);
+    // Every generation's verdict: the entry loads when each loads it. Of the rules, only where
+    // the runtime's library is looked for tells the generations apart here.
+    struct Judged {
+        bool checkedInManifest;
+        LoaderVerdict verdict;
+    };
+    std::vector<Judged> judged;
+    std::vector<std::pair<const LoaderRange*, const LoaderVerdict*>> failing;
+    const std::vector<LoaderRange>& ranges = LoaderRanges();
+    judged.reserve(ranges.size());
+    for (const LoaderRange& range : ranges) {
+        const bool checked = range.representative.Rules().runtimeLibraryCheckedInManifest;
+        if (judged.empty() || judged.back().checkedInManifest != checked) {
+            LoaderContext generation = context;
+            generation.loader = range.representative;
+            judged.push_back({checked, CheckRuntimeForLoader(manifestPath, generation)});
+        }
+        if (!judged.back().verdict.Loads()) failing.emplace_back(&range, &judged.back().verdict);
+    }
     LoaderJudgement judgement;
-    judgement.loads = verdict.Loads();
-    if (const Finding* blocking = verdict.FirstBlocking()) {
-        judgement.reason = blocking->message;
-        judgement.shortReason = ShortReason(*blocking);
+    judgement.loads = failing.empty();
+    if (failing.empty()) return judgement;
+    const Finding& blocking = *failing.front().second->FirstBlocking();
+    judgement.reason = blocking.message;
+    judgement.shortReason = ShortReason(blocking);
+    const bool everyOneAlike = failing.size() == ranges.size() &&
+                               std::all_of(failing.begin(), failing.end(), [&](const auto& f) {
+                                   return f.second->FirstBlocking()->message == blocking.message;
+                               });
+    if (!everyOneAlike) {
+        // Name the generations that fail: the consecutive ranges from the first that fails.
+        const LoaderRange* first = failing.front().first;
+        const LoaderRange* last = first;
+        for (const auto& [range, verdict] : failing)
+            if (range == last + 1 && verdict->FirstBlocking()->message == blocking.message) last = range;
+        judgement.reason = "With " + LoaderRangeText(first->from, last->to) + ": " + blocking.message;
     }
     return judgement;
 }

@@ -16,5 +16,5 @@ void CheckXdgManifest(const std::string& manifestPath, SharedLibraryFiles& files
 
 // Judges every entry of `listing` as the doctor judges the manifest the loader takes: whether
 // loader 1.0.20 would load it if it were made active (catalogue/runtimes/judgement.hpp's verdict,
-// on Linux).
-void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env);
+// on Linux), with the library files and the linker's cache the listing read.
+void JudgeForXdgLoader(RuntimeListing& listing, SharedLibraryFiles& files);

@@ -71,8 +71,7 @@ void CheckXdgManifest(const std::string& manifestPath, SharedLibraryFiles& files
     CheckSharedLibrary(library, manifest.negotiateFunction, files, verdict);
 }
 
-void JudgeForXdgLoader(RuntimeListing& listing, const XdgEnvironment& env) {
-    SharedLibraryFiles files(env);  // shared, so that a library many runtimes need is read once
+void JudgeForXdgLoader(RuntimeListing& listing, SharedLibraryFiles& files) {
     for (ListedRuntime& entry : listing.runtimes) {
         LoaderVerdict verdict;
         if (!FileExists(entry.manifestPath)) {

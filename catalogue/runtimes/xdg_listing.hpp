@@ -7,6 +7,8 @@
 //     if (const ListedRuntime* active = ActiveEntry(machine.listing)) Show(active->manifestPath);
 
 #include <string>
+
+#include "catalogue/libraries/so_check.hpp"
 #include <string_view>
 #include <vector>
 
@@ -32,5 +34,5 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch);
 // A runtime manifest read on Linux: "runtime.name" (the path when it has none) and
 // "runtime.library_path" resolved as the loader resolves it: a full path as it stands, a
 // relative one from the manifest's real folder (behind its links), a bare name on the dynamic
-// linker's search. The state is LibraryMissing when that names no file.
-ManifestReading ReadXdgManifest(const std::string& manifestPath, const XdgEnvironment& env);
+// linker's search (`files` holds its cache). The state is LibraryMissing when that names no file.
+ManifestReading ReadXdgManifest(const std::string& manifestPath, const XdgEnvironment& env, SharedLibraryFiles& files);

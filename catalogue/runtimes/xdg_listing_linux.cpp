@@ -10,7 +10,6 @@
 #include "catalogue/runtimes/xdg_check.hpp"
 #include "platform/base/errors.hpp"
 #include "platform/json/reader.hpp"
-#include "platform/binary/ld_so_cache.hpp"
 #include "platform/base/text.hpp"
 #include "platform/os/file_ops.hpp"
 #include "platform/os/real_path.hpp"
@@ -26,26 +25,16 @@ std::string MemberText(const std::optional<JsonValue>& document, std::string_vie
 }
 
 // A bare name as the dynamic linker finds it for the loader, which has no RPATH of its own.
-std::string SearchedLibrary(const std::string& name, const XdgEnvironment& env) {
-    LdCache cache;
-    try {
-        cache = ReadLdCache(ReadFileBytes("/etc/ld.so.cache", uint64_t{1} << 28));
-    } catch (const Exception&) {
-    }
-    const auto lookup = [&](const std::string& wanted) {
-        std::vector<std::string> paths;
-        for (const LdCacheEntry& entry : cache.entries)
-            if (entry.name == wanted) paths.push_back(entry.path);
-        return paths;
-    };
-    const std::optional<LibraryFound> found = FindSharedLibrary(name, Requester{}, env.libraryPath, lookup,
-                                                                DefaultLibraryFolders(), FileExists);
+std::string SearchedLibrary(const std::string& name, const XdgEnvironment& env, SharedLibraryFiles& files) {
+    const std::optional<LibraryFound> found =
+        FindSharedLibrary(name, Requester{}, env.libraryPath, [&](const std::string& wanted) { return files.CacheFiles(wanted); },
+                          DefaultLibraryFolders(), FileExists);
     return found ? found->path : name;
 }
 
 }  // namespace
 
-ManifestReading ReadXdgManifest(const std::string& manifestPath, const XdgEnvironment& env) {
+ManifestReading ReadXdgManifest(const std::string& manifestPath, const XdgEnvironment& env, SharedLibraryFiles& files) {
     ManifestReading reading;
     if (manifestPath.empty()) return reading;
     if (!FileExists(manifestPath)) {
@@ -65,7 +54,7 @@ ManifestReading ReadXdgManifest(const std::string& manifestPath, const XdgEnviro
             const std::string real = RealPath(manifestPath);
             reading.libraryPath = real.substr(0, real.rfind('/') + 1) + library;
         } else {
-            reading.libraryPath = SearchedLibrary(library, env);
+            reading.libraryPath = SearchedLibrary(library, env, files);
         }
         reading.state = FileExists(reading.libraryPath) ? ManifestState::Usable : ManifestState::LibraryMissing;
         reading.iconIndex = RuntimeFamilyIconIndex(LowerCase(reading.name));
@@ -99,16 +88,17 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch) {
     machine.listing.view = RegistryView::Machine;
     machine.listing.registeredKeyOpened = true;
     machine.listing.active.keyOpened = true;
+    SharedLibraryFiles files(env);  // the linker's cache and each library read once for every entry
     int32_t index = 0;
     for (const InstalledManifest& manifest : machine.installed) {
         ListedRuntime entry;
         entry.registeredName = manifest.path;
         entry.manifestPath = manifest.path;
-        entry.reading = ReadXdgManifest(manifest.path, env);
+        entry.reading = ReadXdgManifest(manifest.path, env, files);
         entry.tolvaneIndex = index++;
         entry.active = !activeReal.empty() && manifest.realPath == activeReal;
         machine.listing.runtimes.push_back(std::move(entry));
     }
-    JudgeForXdgLoader(machine.listing, env);
+    JudgeForXdgLoader(machine.listing, files);
     return machine;
 }

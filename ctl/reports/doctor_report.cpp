@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "ctl/views/arch.hpp"
 #include "ctl/reports/json_forms.hpp"
+#include "ctl/reports/layers_report.hpp"
+#include "ctl/views/arch.hpp"
 #include "platform/json/writer.hpp"
+#include "platform/base/text.hpp"
 #include "platform/base/text_table.hpp"
 
 namespace {
@@ -36,12 +38,19 @@ bool NoneActive(const ViewReport& view) {
     return false;
 }
 
+// On Linux the headline counts the system's loader and the newest; elsewhere every generation.
+bool HeadlineLoads(const ViewReport& view) {
+    if (!view.systemLoader || view.loaders.empty()) return view.activeRuntimeLoads;
+    return GenerationOf(view.loaders, view.systemLoader->version.value_or(LegacyLoader)).activeRuntimeLoads &&
+           view.loaders.back().activeRuntimeLoads;
+}
+
 std::string Heading(const ViewReport& view) {
     std::string text(ArchName(view.view));
     text += view.view == RegistryView::Bits32   ? " (32-bit applications): "
             : view.view == RegistryView::Machine ? ": "
                                                  : " (64-bit applications): ";
-    text += view.activeRuntimeLoads ? "the active runtime loads"
+    text += HeadlineLoads(view) ? "the active runtime loads"
             : NoneActive(view)      ? "no runtime is active"
                                     : "the active runtime does not load";
     return text;
@@ -49,10 +58,31 @@ std::string Heading(const ViewReport& view) {
 
 std::string Outcome(const ViewReport& view) {
     std::string text(ArchName(view.view));
-    text += view.activeRuntimeLoads ? " applications get the active runtime"
+    text += HeadlineLoads(view) ? " applications get the active runtime"
             : NoneActive(view)      ? " applications get none"
                                     : " applications do not get the active runtime";
     return text;
+}
+
+std::optional<std::string> VersionText(const std::optional<LoaderVersion>& version) {
+    return version ? std::optional<std::string>(version->Text()) : std::nullopt;
+}
+
+void WriteLoaders(JsonWriter& json, const ViewReport& view) {
+    json.BeginArray();
+    for (const LoaderGeneration& generation : view.loaders) {
+        json.BeginObject();
+        json.Key("from").OptionalString(VersionText(generation.from));
+        json.Key("to").OptionalString(VersionText(generation.to));
+        json.Key("activeRuntimeLoads").Boolean(generation.activeRuntimeLoads);
+        json.Key("runtime").OptionalString(generation.runtime);
+        if (view.activeFile) json.Key("activeFile").OptionalString(generation.activeFile);
+        json.Key("chains");
+        if (generation.chains) WriteLayerChains(json, generation.chains->standard, generation.chains->elevated);
+        else json.Null();
+        json.EndObject();
+    }
+    json.EndArray();
 }
 
 }  // namespace
@@ -71,7 +101,7 @@ void AppendFindings(std::string& text, const std::vector<Finding>& findings, siz
         head += "  ";
         text += head;
         if (width == 0) {
-            text += finding.subject;
+            text += VisibleText(finding.subject);
         } else if (const size_t used = DisplayWidth(head); used + 20 < width) {
             text += ShortenMiddle(finding.subject, width - 1 - used);
         } else {
@@ -112,6 +142,11 @@ std::string DoctorText(const DoctorReport& report, size_t width) {
     for (const ViewReport& view : report.views) {
         if (!text.empty()) text += '\n';
         text += WrapText(Heading(view), width, "", "    ");
+        if (view.systemLoader) {
+            const std::string version =
+                view.systemLoader->version ? view.systemLoader->version->Text() : "of unknown version";
+            text += WrapText("  the system's loader: " + view.systemLoader->file + " (" + version + ")", width, "", "    ");
+        }
         AppendFindings(text, view.findings, width);
         counts.Add(view.findings);
     }
@@ -147,6 +182,15 @@ std::string DoctorJson(const DoctorReport& report) {
         if (view.activeFile)
             json.Key("activeFile").OptionalString(view.activeFile->empty() ? std::nullopt : view.activeFile);
         json.Key("activeRuntimeLoads").Boolean(view.activeRuntimeLoads);
+        json.Key("loaders");
+        WriteLoaders(json, view);
+        if (view.systemLoader) {
+            json.Key("systemLoader").BeginObject();
+            json.Key("path").String(view.systemLoader->path);
+            json.Key("file").String(view.systemLoader->file);
+            json.Key("version").OptionalString(VersionText(view.systemLoader->version));
+            json.EndObject();
+        }
         json.Key("findings");
         WriteFindings(json, view.findings);
         json.EndObject();

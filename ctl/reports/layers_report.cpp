@@ -133,6 +133,14 @@ std::string LayersTable(const std::vector<LayerListing>& listings, size_t width)
     return text;
 }
 
+void WriteLayerChains(JsonWriter& json, const LayerChain& standard, const LayerChain& elevated) {
+    json.BeginObject().Key("standard");
+    WriteChain(json, standard);
+    json.Key("elevated");
+    WriteChain(json, elevated);
+    json.EndObject();
+}
+
 std::string LayersJson(const std::vector<LayerListing>& listings) {
     JsonWriter json;
     json.BeginObject().Key("schema").Integer(jsonSchema).Key("views").BeginArray();
@@ -140,11 +148,9 @@ std::string LayersJson(const std::vector<LayerListing>& listings) {
         json.BeginObject().Key("arch").String(ArchName(listing.view)).Key("layers").BeginArray();
         for (const ListedLayer& layer : listing.layers) WriteLayer(json, layer);
         json.EndArray();
-        json.Key("chains").BeginObject().Key("standard");
-        WriteChain(json, listing.standard);
-        json.Key("elevated");
-        WriteChain(json, listing.elevated);
-        json.EndObject().EndObject();
+        json.Key("chains");
+        WriteLayerChains(json, listing.standard, listing.elevated);
+        json.EndObject();
     }
     json.EndArray().EndObject();
     return json.Text();

@@ -21,3 +21,8 @@ std::string LayersTable(const std::vector<LayerListing>& listings, size_t width 
 
 // {"schema": 1, "views": [{"arch", "layers": [...], "chains": {"standard", "elevated"}}]}
 std::string LayersJson(const std::vector<LayerListing>& listings);
+
+class JsonWriter;
+// {"standard": chain, "elevated": chain}, each chain {"layers", "fails", "reason"}: the
+// "chains" of a view, here and in the doctor's "loaders".
+void WriteLayerChains(JsonWriter& json, const LayerChain& standard, const LayerChain& elevated);

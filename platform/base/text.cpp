@@ -212,10 +212,24 @@ std::string WellFormedUtf8(std::string_view utf8) {
 }
 
 std::string VisibleText(std::string_view text) {
-    return ShowForDisplay(text, [](unsigned char c) -> char32_t {
+    const std::string pictured = ShowForDisplay(text, [](unsigned char c) -> char32_t {
         if (c < 0x20) return 0x2400 + c;
         return c == 0x7F ? 0x2421 : c;
     });
+    // The C1 controls, which have no pictures: U+0080 to U+009F, and the bytes 0x80 to 0x9F of
+    // text that is not UTF-8, which a terminal reading eight-bit text takes for them (0x9B is CSI).
+    std::string out;
+    out.reserve(pictured.size());
+    for (size_t pos = 0; pos < pictured.size();) {
+        const auto byte = static_cast<unsigned char>(pictured[pos]);
+        const size_t sequence = byte < 0x80 ? 1 : Utf8SequenceLength(pictured, pos);
+        const bool control = sequence == 0 ? byte <= 0x9F
+                                           : byte == 0xC2 && static_cast<unsigned char>(pictured[pos + 1]) <= 0x9F;
+        if (control) AppendUtf8(out, replacementCharacter);
+        else out.append(pictured, pos, std::max<size_t>(sequence, 1));
+        pos += std::max<size_t>(sequence, 1);
+    }
+    return out;
 }
 
 std::string CrLfLineEnds(std::string_view text) {

@@ -53,8 +53,12 @@ std::string WellFormedUtf8(std::string_view utf8);
 
 // The text with each control character (U+0000 to U+001F, U+007F) shown as its picture from
 // the Control Pictures block (U+2400 + code, U+2421 for DEL), so that a line of text stays one
-// line whatever a registry name holds: VisibleText("a\tb") == "a\u2409b" in UTF-8. A lone
-// surrogate becomes U+FFFD, as on every screen.
+// line whatever a registry name holds: VisibleText("a\tb") == "a\u2409b" in UTF-8. The C1
+// controls, which have no pictures, become U+FFFD, whether written in UTF-8 (U+0080 to U+009F)
+// or as the bytes 0x80 to 0x9F of text that is not UTF-8, so that no terminal acts on them
+// (0x9B is CSI); other bytes that are no UTF-8 pass as they are. A lone surrogate becomes
+// U+FFFD, as on every screen. Every report applies it where text from a file, the registry or
+// the environment enters a line: the table formatter and the line builders of text_table.hpp.
 std::string VisibleText(std::string_view text);
 
 // Every line feed not already preceded by a carriage return gets one: the line ends that

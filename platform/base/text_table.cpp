@@ -79,11 +79,15 @@ std::string Shorten(std::string_view utf8, size_t width, CellFit fit) {
 
 }  // namespace
 
-std::string ShortenMiddle(std::string_view utf8, size_t width) { return Shorten(utf8, width, CellFit::Middle); }
+std::string ShortenMiddle(std::string_view utf8, size_t width) {
+    return Shorten(VisibleText(utf8), width, CellFit::Middle);
+}
 
-std::string ShortenEnd(std::string_view utf8, size_t width) { return Shorten(utf8, width, CellFit::End); }
+std::string ShortenEnd(std::string_view utf8, size_t width) { return Shorten(VisibleText(utf8), width, CellFit::End); }
 
-std::string WrapText(std::string_view text, size_t width, std::string_view first, std::string_view indent) {
+std::string WrapText(std::string_view raw, size_t width, std::string_view first, std::string_view indent) {
+    const std::string visible = VisibleText(raw);
+    const std::string_view text = visible;
     std::string out(first);
     if (width == 0) {
         out += text;

@@ -34,15 +34,17 @@ struct TableLayout {
     size_t narrowest = 12;
 };
 
-// `utf8` in at most `width` columns: whole when it fits, else its start and its end around "…".
+// `utf8` made visible (VisibleText) in at most `width` columns: whole when it fits, else its
+// start and its end around "…".
 // ShortenMiddle("C:\\Program Files\\Vendor\\rt.json", 16) == "C:\\Prog…\\rt.json".
 std::string ShortenMiddle(std::string_view utf8, size_t width);
 
 // The same, keeping the start: ShortenEnd("library missing", 8) == "library…".
 std::string ShortenEnd(std::string_view utf8, size_t width);
 
-// `text` broken at blanks into lines shorter than `width` columns, the first starting with
-// `first`, the others with `indent`; a word too long for a line is broken where the line ends.
+// `text` made visible (VisibleText) and broken at blanks into lines shorter than `width`
+// columns, the first starting with `first`, the others with `indent`; a word too long for a
+// line is broken where the line ends.
 // Each line ends in "\n". A `width` of 0 keeps the text on one line as it is.
 std::string WrapText(std::string_view text, size_t width, std::string_view first, std::string_view indent);
 

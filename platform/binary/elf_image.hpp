@@ -1,10 +1,12 @@
 #pragma once
 // What an ELF shared object says about itself, read from its bytes: its class, byte order and
-// machine, the symbols its dynamic symbol table defines, and what its dynamic section asks of
+// machine, the symbols its dynamic symbol table defines, and what its dynamic segment asks of
 // the dynamic linker (DT_NEEDED, DT_RUNPATH, DT_RPATH, DT_SONAME). The file is never loaded, so
-// nothing in it runs (a library's constructors can start threads or devices).
+// nothing in it runs (a library's constructors can start threads or devices), and only the
+// ranges the format places are read: the headers, the dynamic segment, its texts and the
+// dynamic symbols, never the code.
 //
-//     const ElfImage image = ReadElfImage(ReadFileBytes("/opt/rt/libruntime.so", limit));
+//     const ElfImage image = ReadElfImage(*OpenFileRanges("/opt/rt/libruntime.so", limit), ElfParts::WithSymbols);
 //     image.problem.empty() && image.machine == ElfMachineX86_64 && image.Defines("xrNegotiate...")
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/byte_source.hpp"
 
 inline constexpr uint16_t ElfMachineX86 = 3;
 inline constexpr uint16_t ElfMachineArm = 40;
@@ -28,7 +32,8 @@ struct ElfImage {
     bool bigEndian = false;
     uint16_t type = 0;     // e_type: ElfTypeShared for a library (and a position-independent program)
     uint16_t machine = 0;  // e_machine
-    bool hasDynamicSymbols = false;      // a .dynsym section was found: definedSymbols is all of them
+    bool hasDynamicSegment = false;      // PT_DYNAMIC, without which the dynamic linker loads no library
+    bool hasDynamicSymbols = false;      // a .dynsym section was read: definedSymbols is all of them
     std::vector<std::string> definedSymbols;  // global or weak, defined, not hidden: what dlsym finds
     std::vector<std::string> needed;     // DT_NEEDED, in order
     std::optional<std::string> runpath;  // DT_RUNPATH as written ("$ORIGIN/../lib:/opt/x")
@@ -39,11 +44,18 @@ struct ElfImage {
     bool Defines(std::string_view name) const;
 };
 
-// Reads the ELF header, the section headers, the dynamic symbol table and the dynamic section,
-// in either class and byte order. Anything that lies outside the bytes or contradicts itself
-// gives a `problem` ("no ELF signature", "the section headers lie outside the file", ...) and
-// nothing else; a file without section headers is a valid image of which only the header is
-// known (`hasDynamicSymbols` false).
+enum class ElfParts { Headers, WithSymbols };
+
+// Reads the ELF header, the program headers and the dynamic segment as the dynamic linker reads
+// them, and with ElfParts::WithSymbols the section headers and the dynamic symbol table, in
+// either class and byte order. Anything the linker would refuse, that lies outside the file or
+// contradicts itself gives a `problem` ("no ELF signature", "the program headers lie outside
+// the file", "the dynamic string table lies outside every loaded segment", "the section headers
+// lie outside the file", ...) and nothing else. A file without program headers is an image of
+// which only the header is known (`hasDynamicSegment` false), one without section headers one
+// without known symbols (`hasDynamicSymbols` false). What `source` raises passes through.
+ElfImage ReadElfImage(ByteSource& source, ElfParts parts);
+// The same of bytes in memory, with the symbols.
 ElfImage ReadElfImage(std::string_view bytes);
 
 // "x86", "x86_64", "ARM", "AArch64", "RISC-V", or "machine 62" for any other value.

@@ -7,9 +7,13 @@
 //     image.problem.empty() && image.machine == PeMachineX64 && image.Exports("xrNegotiate...")
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/byte_source.hpp"
 
 // The COFF header's machine field for the kinds that matter here.
 inline constexpr uint16_t PeMachineX86 = 0x014C;
@@ -32,12 +36,15 @@ struct PeImage {
     // directory is damaged, which Windows then starts the program without too.
     std::string manifest;
     std::vector<std::string> exportNames;  // the export table's names, in its (sorted) order
+    std::map<std::string, std::string> forwarders;  // of the names forwarded: "OTHER.Function", "OTHER.#12"
     uint32_t ordinalBase = 0;               // the first ordinal of the export table
     uint32_t ordinalCount = 0;              // how many ordinals follow it
 
     // True when `name` is among the exported names, compared byte for byte as GetProcAddress
     // compares them.
     bool Exports(std::string_view name) const;
+    // The forwarder of the exported `name`, nullopt when the DLL itself holds the function.
+    std::optional<std::string> ForwarderOf(const std::string& name) const;
     // True when `ordinal` lies in the export table's range.
     bool ExportsOrdinal(uint32_t ordinal) const { return ordinal >= ordinalBase && ordinal - ordinalBase < ordinalCount; }
 };
@@ -48,6 +55,8 @@ struct PeImage {
 // outside the file") and no machine or exports; a file without an export directory is a valid
 // image with no exports.
 PeImage ReadPeImage(std::string_view bytes);
+// The same of a file, read a page at a time where its headers and tables lie.
+PeImage ReadPeImage(ByteSource& source);
 
 // "x86", "x64", "ARM", "ARM64", or "machine 0x1234" for any other value.
 std::string PeMachineName(uint16_t machine);

@@ -67,15 +67,19 @@ constexpr uint64_t outsideImage = ~uint64_t{0};
 // `nameRvaAt` gives the name's address of the descriptor at a file offset, tableEnds for the one
 // that ends the table or outsideImage; `read` reads the rest of a descriptor, given where it is
 // and its DLL's place in `names`, and returns its problem or "". Returns the problem, or "".
+// A table longer than maxDescriptors is read that far and marked `cut`.
 template <class NameRvaAt, class Read>
 std::string ReadTable(const PeLayout& layout, const PeBytes& bytes, size_t directory, size_t descriptorSize,
                       const std::string& table, const std::string& dlls, NameRvaAt nameRvaAt, Read read,
-                      std::vector<std::string>& names) {
+                      std::vector<std::string>& names, bool& cut) {
     const uint32_t tableRva = layout.DirectoryRva(directory);
     if (tableRva == 0) return "";
     NameList list(names);
     for (size_t i = 0;; ++i) {
-        if (i == maxDescriptors) return "the " + table + " has no end";
+        if (i == maxDescriptors) {
+            cut = true;
+            return "";
+        }
         const std::optional<uint64_t> at = layout.FileOffsetOf(uint64_t{tableRva} + i * descriptorSize);
         if (!at || !bytes.Holds(*at, descriptorSize)) return "the " + table + " lies outside the file";
         const uint64_t nameRva = nameRvaAt(*at);
@@ -89,7 +93,7 @@ std::string ReadTable(const PeLayout& layout, const PeBytes& bytes, size_t direc
 // An import lookup table: one entry per function, by ordinal (the top bit set) or by the
 // address of a hint and a name, up to an empty entry. `budget` counts the functions left.
 std::string ReadFunctions(const PeLayout& layout, const PeBytes& bytes, uint32_t tableRva, size_t& budget,
-                          PeImportedFunctions& into) {
+                          PeImportedFunctions& into, bool& cut) {
     const size_t width = layout.plus ? 8 : 4;
     const uint64_t byOrdinal = uint64_t{1} << (width * 8 - 1);
     for (size_t i = 0;; ++i) {
@@ -97,7 +101,11 @@ std::string ReadFunctions(const PeLayout& layout, const PeBytes& bytes, uint32_t
         const std::optional<uint64_t> entry = at ? bytes.Field(*at, width) : std::nullopt;
         if (!entry) return "an import lookup table lies outside the file";
         if (*entry == 0) return "";
-        if (budget-- == 0) return "the import lookup tables have no end";
+        if (budget == 0) {
+            cut = true;
+            return "";
+        }
+        --budget;
         if (*entry & byOrdinal) {
             into.ordinals.push_back(static_cast<uint16_t>(*entry & 0xFFFF));
             continue;
@@ -121,15 +129,15 @@ std::string ReadRequired(const PeLayout& layout, const PeBytes& bytes, PeImports
         if (place == imports.functions.size()) imports.functions.emplace_back();
         const uint32_t lookup = *bytes.U32(at), bound = *bytes.U32(at + 4), addresses = *bytes.U32(at + 16);
         if (lookup == 0 && bound != 0) return "";
-        return ReadFunctions(layout, bytes, lookup != 0 ? lookup : addresses, budget, imports.functions[place]);
+        return ReadFunctions(layout, bytes, lookup != 0 ? lookup : addresses, budget, imports.functions[place], imports.cut);
     };
     return ReadTable(layout, bytes, PeImportDirectory, importDescriptorSize, "import table", "an imported DLL's", nameRvaAt,
-                     read, imports.required);
+                     read, imports.required, imports.cut);
 }
 
 // The delay-load table: ImgDelayDescrs until one has no name. Descriptors of the first linkers
 // that wrote them hold addresses rather than addresses relative to the image base.
-std::string ReadDelayed(const PeLayout& layout, const PeBytes& bytes, std::vector<std::string>& names) {
+std::string ReadDelayed(const PeLayout& layout, const PeBytes& bytes, std::vector<std::string>& names, bool& cut) {
     const auto nameRvaAt = [&](uint64_t at) -> uint64_t {
         const uint64_t name = *bytes.U32(at + 4);
         if (name == 0 || (*bytes.U32(at) & delayRvaBased)) return name;
@@ -137,19 +145,20 @@ std::string ReadDelayed(const PeLayout& layout, const PeBytes& bytes, std::vecto
     };
     const auto read = [](uint64_t, size_t) { return std::string(); };
     return ReadTable(layout, bytes, PeDelayImportDirectory, delayDescriptorSize, "delay-load table", "a delay-loaded DLL's",
-                     nameRvaAt, read, names);
+                     nameRvaAt, read, names, cut);
 }
 
 }  // namespace
 
-PeImports ReadPeImports(std::string_view data) {
+namespace {
+
+PeImports Read(const PeBytes& bytes) {
     PeImports imports;
-    const PeLayout layout = ReadPeLayout(data);
+    const PeLayout layout = ReadPeLayout(bytes);
     if (!layout.problem.empty()) {
         imports.problem = layout.problem;
         return imports;
     }
-    const PeBytes bytes(data);
     imports.problem = ReadRequired(layout, bytes, imports);
     if (!imports.problem.empty()) {
         imports.required.clear();
@@ -157,6 +166,12 @@ PeImports ReadPeImports(std::string_view data) {
         return imports;
     }
     imports.machine = layout.machine;
-    imports.delayedProblem = ReadDelayed(layout, bytes, imports.delayed);
+    imports.delayedProblem = ReadDelayed(layout, bytes, imports.delayed, imports.cut);
     return imports;
 }
+
+}  // namespace
+
+PeImports ReadPeImports(std::string_view data) { return Read(PeBytes(data)); }
+
+PeImports ReadPeImports(ByteSource& source) { return Read(PeBytes(source)); }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/byte_source.hpp"
+
 // What a file takes from one DLL it imports.
 struct PeImportedFunctions {
     std::vector<std::string> names;
@@ -26,6 +28,9 @@ struct PeImports {
     std::vector<PeImportedFunctions> functions;
     std::vector<std::string> delayed;   // the delay-load table's, likewise
     std::string delayedProblem;         // why the delay-load table was read only in part; empty when whole
+    // A table held more entries than any real image (4096 DLLs, 65,536 functions), and was read
+    // only that far: the system may well load it, but the lists are not all of it.
+    bool cut = false;
 };
 
 // Reads the headers (as ReadPeLayout does), then the import table up to its first entry without
@@ -36,3 +41,5 @@ struct PeImports {
 // file", ...) and no names; a damaged delay-load table, which the system does not read when it loads the file,
 // only a `delayedProblem` and the names before it.
 PeImports ReadPeImports(std::string_view bytes);
+// The same of a file, read a page at a time where its headers and tables lie.
+PeImports ReadPeImports(ByteSource& source);

@@ -12,6 +12,8 @@ constexpr size_t sectionHeaderSize = 40;
 constexpr size_t directoryEntrySize = 8;
 // The format defines sixteen; a larger count in a header describes nothing more.
 constexpr uint32_t maxDirectories = 16;
+constexpr uint64_t pageSize = 4096;
+constexpr uint64_t maxTextBytes = 1u << 16;
 
 PeLayout Problem(const char* text) {
     PeLayout layout;
@@ -21,10 +23,20 @@ PeLayout Problem(const char* text) {
 
 }  // namespace
 
-std::optional<uint64_t> PeBytes::Field(uint64_t offset, size_t size) const {
-    if (!Holds(offset, size)) return std::nullopt;
+unsigned char PeBytes::At(uint64_t offset) const {
+    if (source == nullptr) return static_cast<unsigned char>(bytes[offset]);
+    const uint64_t page = offset / pageSize;
+    auto found = pages.find(page);
+    if (found == pages.end()) found = pages.emplace(page, source->Read(page * pageSize, pageSize)).first;
+    // A file that shrank since it was opened reads as zeros past its new end.
+    const uint64_t within = offset % pageSize;
+    return within < found->second.size() ? static_cast<unsigned char>(found->second[within]) : 0;
+}
+
+std::optional<uint64_t> PeBytes::Field(uint64_t offset, size_t count) const {
+    if (!Holds(offset, count)) return std::nullopt;
     uint64_t value = 0;
-    for (size_t i = size; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    for (size_t i = count; i-- > 0;) value = (value << 8) | At(offset + i);
     return value;
 }
 
@@ -39,10 +51,22 @@ std::optional<uint32_t> PeBytes::U32(uint64_t offset) const {
 }
 
 std::optional<std::string> PeBytes::Terminated(uint64_t offset) const {
-    if (offset >= bytes.size()) return std::nullopt;
-    const size_t end = bytes.find('\0', offset);
-    if (end == std::string_view::npos) return std::nullopt;
-    return std::string(bytes.substr(offset, end - offset));
+    std::string text;
+    for (uint64_t at = offset; at < size && text.size() <= maxTextBytes; ++at) {
+        const unsigned char byte = At(at);
+        if (byte == 0) return text;
+        text.push_back(static_cast<char>(byte));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PeBytes::Range(uint64_t offset, uint64_t count) const {
+    if (!Holds(offset, count)) return std::nullopt;
+    if (source == nullptr) return std::string(bytes.substr(offset, count));
+    std::string range;
+    range.reserve(count);
+    for (uint64_t at = offset; at < offset + count; ++at) range.push_back(static_cast<char>(At(at)));
+    return range;
 }
 
 std::optional<uint64_t> PeLayout::FileOffsetOf(uint64_t rva) const {
@@ -58,11 +82,10 @@ std::optional<uint64_t> PeLayout::FileOffsetOf(uint64_t rva) const {
     return std::nullopt;
 }
 
-PeLayout ReadPeLayout(std::string_view data) {
-    const PeBytes bytes(data);
-    if (data.substr(0, 2) != "MZ") return Problem("no MZ signature");
+PeLayout ReadPeLayout(const PeBytes& bytes) {
+    if (bytes.Range(0, 2) != "MZ") return Problem("no MZ signature");
     const std::optional<uint32_t> peOffset = bytes.U32(0x3C);
-    if (!peOffset || !bytes.Holds(*peOffset, 4 + coffHeaderSize) || data.substr(*peOffset, 4) != std::string_view("PE\0\0", 4))
+    if (!peOffset || !bytes.Holds(*peOffset, 4 + coffHeaderSize) || bytes.Range(*peOffset, 4) != std::string("PE\0\0", 4))
         return Problem("no PE signature");
 
     const uint64_t coff = *peOffset + 4ull;
@@ -95,6 +118,9 @@ PeLayout ReadPeLayout(std::string_view data) {
     const uint64_t directories = directoryCountAt + 4;
     const uint64_t held = (optionalEnd - directories) / directoryEntrySize;
     const uint64_t count = std::min<uint64_t>({*bytes.U32(directoryCountAt), held, maxDirectories});
-    for (uint64_t i = 0; i < count; ++i) layout.directoryRvas.push_back(*bytes.U32(directories + i * directoryEntrySize));
+    for (uint64_t i = 0; i < count; ++i) {
+        layout.directoryRvas.push_back(*bytes.U32(directories + i * directoryEntrySize));
+        layout.directorySizes.push_back(*bytes.U32(directories + i * directoryEntrySize + 4));
+    }
     return layout;
 }

@@ -8,26 +8,40 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-// Little-endian fields at offsets that may lie anywhere, also outside the bytes.
+#include "platform/base/byte_source.hpp"
+
+// Little-endian fields at offsets that may lie anywhere, also outside the bytes: of bytes in
+// memory, or of a file read a page at a time where the tables lie, so that a reader takes the
+// pages its tables need and not the file. What the source raises passes through.
 class PeBytes {
 public:
-    explicit PeBytes(std::string_view bytes) : bytes(bytes) {}
+    explicit PeBytes(std::string_view bytes) : bytes(bytes), size(bytes.size()) {}
+    explicit PeBytes(ByteSource& source) : source(&source), size(source.Size()) {}
 
-    bool Holds(uint64_t offset, uint64_t size) const { return offset <= bytes.size() && size <= bytes.size() - offset; }
-    uint64_t Size() const { return bytes.size(); }
+    bool Holds(uint64_t offset, uint64_t count) const { return offset <= size && count <= size - offset; }
+    uint64_t Size() const { return size; }
 
-    std::optional<uint64_t> Field(uint64_t offset, size_t size) const;
+    std::optional<uint64_t> Field(uint64_t offset, size_t count) const;
     std::optional<uint32_t> U16(uint64_t offset) const;
     std::optional<uint32_t> U32(uint64_t offset) const;
 
     // The text that starts at `offset` and ends before a null byte; nullopt when no null
-    // follows within the bytes.
+    // follows within the bytes or within 64 KiB, longer than any name a table holds.
     std::optional<std::string> Terminated(uint64_t offset) const;
+    // The `count` bytes at `offset`; nullopt when they are not all there.
+    std::optional<std::string> Range(uint64_t offset, uint64_t count) const;
 
 private:
+    // The byte at `offset`, which the caller has checked lies within Size().
+    unsigned char At(uint64_t offset) const;
+
     std::string_view bytes;
+    ByteSource* source = nullptr;
+    uint64_t size;
+    mutable std::unordered_map<uint64_t, std::string> pages;
 };
 
 struct PeSection {
@@ -50,9 +64,11 @@ struct PeLayout {
     uint32_t headersSize = 0;
     std::vector<PeSection> sections;
     std::vector<uint32_t> directoryRvas;  // as many as the header declares and holds; 0 for an empty one
+    std::vector<uint32_t> directorySizes;  // their sizes
 
     // The directory's address, 0 when the image has no such directory.
     uint32_t DirectoryRva(size_t index) const { return index < directoryRvas.size() ? directoryRvas[index] : 0; }
+    uint32_t DirectorySize(size_t index) const { return index < directorySizes.size() ? directorySizes[index] : 0; }
 
     // Where the loader would map `rva` from, in the file: inside the headers, or inside the raw
     // data of the section that covers it; nullopt for an address outside both (or in a
@@ -64,4 +80,5 @@ struct PeLayout {
 // table. Anything outside the bytes or self-contradicting gives a `problem` ("no MZ signature",
 // "no PE signature", "the optional header is cut short", "the optional header has an unknown
 // format", "the section table is cut short") and nothing else.
-PeLayout ReadPeLayout(std::string_view bytes);
+PeLayout ReadPeLayout(const PeBytes& bytes);
+inline PeLayout ReadPeLayout(std::string_view bytes) { return ReadPeLayout(PeBytes(bytes)); }

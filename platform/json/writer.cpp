@@ -10,7 +10,17 @@ std::string JsonString(std::string_view utf8) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // The C1 controls (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8) escaped too: a
+        // terminal that shows the document would act on them.
+        if (c == '\xC2' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += "\\u00";
+            out += hex[static_cast<unsigned char>(text[i + 1]) >> 4];
+            out += hex[static_cast<unsigned char>(text[i + 1]) & 15];
+            ++i;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

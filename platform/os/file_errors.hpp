@@ -15,11 +15,17 @@
     throw Exception("Unable to read file \"" + path + "\": " + reason);
 }
 
-[[noreturn]] inline void RaiseFileTooLarge(const std::string& path, uint64_t maxBytes) {
+inline std::string ByteCountText(uint64_t bytes) {
     constexpr uint64_t mebibyte = uint64_t{1} << 20;
-    const std::string limit = maxBytes % mebibyte == 0 && maxBytes > 0 ? std::to_string(maxBytes / mebibyte) + " MiB"
-                                                                      : std::to_string(maxBytes) + " bytes";
-    RaiseFileOpenError(path, "the file is larger than " + limit);
+    return bytes % mebibyte == 0 && bytes > 0 ? std::to_string(bytes / mebibyte) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+[[noreturn]] inline void RaiseFileTooLarge(const std::string& path, uint64_t maxBytes) {
+    RaiseFileOpenError(path, "the file is larger than " + ByteCountText(maxBytes));
+}
+
+[[noreturn]] inline void RaiseReadBoundPassed(const std::string& path, uint64_t maxBytes) {
+    RaiseFileReadError(path, "reading it needs more than " + ByteCountText(maxBytes));
 }
 
 [[noreturn]] inline void RaiseNotAFile(const std::string& path) {

@@ -4,8 +4,11 @@
 // Paths are UTF-8; a relative path is taken against the process's current directory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/base/byte_source.hpp"
 
 // True only when `path` names an existing regular file on a disk: a directory, a device, a
 // missing path, a link whose target is missing or no such file, and the empty path all give
@@ -24,3 +27,10 @@ bool FileExists(const std::string& path);
 // read, or with "it is a device, not a file" for a device; an Exception "Unable to read file
 // \"%s\": %s" when a read fails after the open.
 std::string ReadFileBytes(const std::string& path, uint64_t maxBytes);
+
+// The file opened as ReadFileBytes opens it, for reads of the ranges a binary reader asks for,
+// whatever its size: its Read raises the Exception "Unable to read file \"%s\": reading it
+// needs more than 16 MiB" (the bound as ReadFileBytes words it) once the reads together pass
+// `maxBytes`, and the same text as ReadFileBytes when a read fails. Raises what ReadFileBytes
+// raises when the file cannot be opened or is a device.
+std::unique_ptr<ByteSource> OpenFileRanges(const std::string& path, uint64_t maxBytes);

@@ -6,6 +6,7 @@
 
 #include "platform/base/path_text.hpp"
 #include "platform/os/file_errors.hpp"
+#include "platform/os/file_ranges.hpp"
 #include "platform/os/system_error_win.hpp"
 #include "platform/os/unique_handle_win.hpp"
 #include "platform/os/wide_win.hpp"
@@ -34,20 +35,59 @@ bool FileExists(const std::string& path) {
     return (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
-    // FILE_SHARE_READ alone: others may read along, but no one may write meanwhile, and the
-    // open fails with a sharing violation while a writer has the file open.
+namespace {
+
+// FILE_SHARE_READ alone: others may read along, but no one may write meanwhile, and the open
+// fails with a sharing violation while a writer has the file open. A device or a pipe may
+// never end, or never answer; only a file on a disk is read.
+UniqueFile OpenDiskFile(const std::string& path, uint64_t& size) {
     UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) RaiseFileOpenError(path, SystemErrorText(GetLastError()));
-    // A device or a pipe may never end, or never answer; only a file on a disk is read.
     if (GetFileType(file.get()) != FILE_TYPE_DISK) RaiseNotAFile(path);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) RaiseFileOpenError(path, SystemErrorText(GetLastError()));
-    if (static_cast<uint64_t>(size.QuadPart) > maxBytes) RaiseFileTooLarge(path, maxBytes);
+    LARGE_INTEGER reported{};
+    if (!GetFileSizeEx(file.get(), &reported)) RaiseFileOpenError(path, SystemErrorText(GetLastError()));
+    size = static_cast<uint64_t>(reported.QuadPart);
+    return file;
+}
+
+class FileRanges : public BoundedFileRanges {
+public:
+    FileRanges(const std::string& path, uint64_t maxBytes)
+        : BoundedFileRanges(path, maxBytes), file(OpenDiskFile(path, size)) {}
+
+private:
+    size_t ReadAt(uint64_t offset, char* into, size_t count) override {
+        size_t done = 0;
+        while (done < count) {
+            const uint64_t at = offset + done;
+            OVERLAPPED position{};
+            position.Offset = static_cast<DWORD>(at);
+            position.OffsetHigh = static_cast<DWORD>(at >> 32);
+            DWORD got = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+            if (!ReadFile(file.get(), into + done, wanted, &got, &position)) {
+                if (GetLastError() == ERROR_HANDLE_EOF) break;
+                RaiseFileReadError(path, SystemErrorText(GetLastError()));
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    UniqueFile file;
+};
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
+    uint64_t size = 0;
+    UniqueFile file = OpenDiskFile(path, size);
+    if (size > maxBytes) RaiseFileTooLarge(path, maxBytes);
 
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(size.QuadPart));
+    bytes.reserve(static_cast<size_t>(size));
     char buffer[64 * 1024];
     for (;;) {
         DWORD read = 0;
@@ -59,4 +99,8 @@ std::string ReadFileBytes(const std::string& path, uint64_t maxBytes) {
         if (bytes.size() + read > maxBytes) RaiseFileTooLarge(path, maxBytes);
         bytes.append(buffer, read);
     }
+}
+
+std::unique_ptr<ByteSource> OpenFileRanges(const std::string& path, uint64_t maxBytes) {
+    return std::make_unique<FileRanges>(path, maxBytes);
 }

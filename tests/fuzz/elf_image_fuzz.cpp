@@ -1,5 +1,6 @@
 // The ELF reader on any bytes: beyond "no crash, no read outside the bytes": a reported problem
-// comes with nothing else read from the sections, and every text it gives is text the bytes hold.
+// comes with nothing else read from the sections, every text it gives is text the bytes hold,
+// and the headers read alone say what the whole reading says of them.
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (image.bits != 32 && image.bits != 64) Fault("an image of neither class");
+    BytesInMemory source(bytes);
+    const ElfImage headers = ReadElfImage(source, ElfParts::Headers);
+    if (!headers.problem.empty() || headers.needed != image.needed || headers.soname != image.soname ||
+        headers.hasDynamicSegment != image.hasDynamicSegment)
+        Fault("the headers read alone differ from the whole reading");
     for (const std::string& name : image.definedSymbols) {
         CheckHeld(bytes, name);
         if (!image.Defines(name)) Fault("a symbol it does not find");

@@ -28,6 +28,7 @@
 #include "platform/os/file_ops.hpp"
 #include "platform/os/system_folders_win.hpp"
 #include "platform/os/wide_win.hpp"
+#include "tests/interop/applications_under_test.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"
 #include "tests/support/environment_variable_win.hpp"
@@ -139,8 +140,10 @@ private:
 struct State {
     const char* label;
     std::function<void(LoaderMachine&)> setUp;
-    bool loads;         // what the loader is expected to do, so the table covers both outcomes
+    bool loads;         // what loader 1.0.20 is expected to do, so the table covers both outcomes
     const char* about;  // the finding the state is about; "" for none
+    // What trixie's loader (1.1.47) is expected to do where it differs, read from its sources.
+    std::optional<bool> newerLoads = std::nullopt;
 };
 
 std::string Describe(const ViewReport& view) {
@@ -153,8 +156,8 @@ std::string Describe(const ViewReport& view) {
 class DoctorAgreesWithTheLoader : public testing::Test {
 protected:
     // Whether the application reached one of the fake runtimes; its output for the trace.
-    static bool ApplicationReachesARuntime(std::string* output = nullptr) {
-        const ChildResult application = RunChild(L"\"" + applicationPath + L"\"", {std::string()});
+    static bool ApplicationReachesARuntime(std::string* output = nullptr, const std::wstring& path = applicationPath) {
+        const ChildResult application = RunChild(L"\"" + path + L"\"", {std::string()});
         EXPECT_TRUE(application.finished);
         if (output) *output = application.output;
         return application.exitCode == 0 && application.output.rfind("Fake ", 0) == 0;
@@ -170,12 +173,18 @@ protected:
             ASSERT_EQ(report.views.size(), 1u);
             const ViewReport& view = report.views[0];
 
-            std::string output;
-            const bool reached = ApplicationReachesARuntime(&output);
-            EXPECT_EQ(view.activeRuntimeLoads, reached)
-                << "the doctor says " << (view.activeRuntimeLoads ? "it loads" : "it does not load") << ":"
-                << Describe(view) << "\nthe application printed:\n" << output;
-            EXPECT_EQ(reached, state->loads) << output;
+            // Each loader against the element of "loaders" whose range holds its version.
+            for (const ApplicationUnderTest& application : applications) {
+                SCOPED_TRACE(application.label);
+                const LoaderGeneration& element = GenerationOf(view.loaders, application.version);
+                std::string output;
+                const bool reached = ApplicationReachesARuntime(&output, application.path);
+                EXPECT_EQ(element.activeRuntimeLoads, reached)
+                    << "the doctor says " << (element.activeRuntimeLoads ? "it loads" : "it does not load") << ":"
+                    << Describe(view) << "\nthe application printed:\n" << output;
+                const bool newer = application.version != LegacyLoader;
+                EXPECT_EQ(reached, newer ? state->newerLoads.value_or(state->loads) : state->loads) << output;
+            }
             if (*state->about) {
                 const auto found = std::find_if(view.findings.begin(), view.findings.end(),
                                                 [&](const Finding& finding) { return finding.id == state->about; });
@@ -187,6 +196,7 @@ protected:
     }
 
     MachineOpenXrKeys keys;
+    const std::vector<ApplicationUnderTest> applications = ApplicationsUnderTest();
 };
 
 // "ActiveRuntime" itself: its type, its length, and the path list the loader makes of it.
@@ -225,8 +235,12 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheRegistryValue) {
              m.Activate(m.Path("rt\\nul.json"));
          },
          false, "active-missing-file"},
+        // From 1.1.36 the value is one path.
         {"a list whose first path is missing",
-         [](LoaderMachine& m) { m.Activate(m.Path("gone\\m.json") + ";" + m.Runtime()); }, true, "active-several-paths"},
+         [](LoaderMachine& m) { m.Activate(m.Path("gone\\m.json") + ";" + m.Runtime()); }, true, "active-several-paths",
+         false},
+        {"one path and a \";\" after it", [](LoaderMachine& m) { m.Activate(m.Runtime() + ";"); }, true,
+         "loaders-differ", false},
         {"a folder outside ASCII", [](LoaderMachine& m) { m.Activate(m.Runtime("Laufzeit \xC3\x89" "cho")); }, false,
          "active-not-ascii"},
         {"past MAX_PATH", [](LoaderMachine& m) { m.Activate(m.RuntimeAtLength(300)); }, true, "active-long-path"},
@@ -307,6 +321,13 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
          },
          true, ""},
         {"relative, and missing", runtime(".\\bin\\rt.dll"), false, "library-not-found"},
+        // Up to 1.0.33 the file must exist as written; from 1.0.34 LoadLibraryW appends ".dll".
+        {"relative, without \".dll\"",
+         [](LoaderMachine& m) {
+             m.Fake("rt\\rt.dll");
+             m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(".\\rt")));
+         },
+         false, "library-not-found", true},
         {"absolute",
          [](LoaderMachine& m) {
              m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(m.Fake("Libraries\\x64\\rt.dll"))));
@@ -341,7 +362,8 @@ TEST_F(DoctorAgreesWithTheLoader, OnTheLibrary) {
          [](LoaderMachine& m) {
              m.Activate(m.Write("rt\\m.json", LoaderMachine::Manifest(m.Fake("Bibliothek \xC3\xA9\\rt.dll"))));
          },
-         false, "library-not-ascii"},
+         // From 1.0.34 the full path goes to LoadLibraryW unchecked, as UTF-16.
+         false, "library-not-ascii", true},
         {"an empty file",
          [](LoaderMachine& m) {
              m.Write("rt\\rt.dll", "");

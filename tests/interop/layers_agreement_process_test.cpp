@@ -21,6 +21,7 @@
 
 #include "platform/json/reader.hpp"
 #include "platform/os/wide_win.hpp"
+#include "tests/interop/applications_under_test.hpp"
 #include "tests/support/child_process_win.hpp"
 #include "tests/support/doctor_fixture.hpp"
 #include "tests/support/environment_variable_win.hpp"
@@ -117,11 +118,11 @@ std::string Describe(const Chain& chain) {
 }
 
 // What the loader did for the application: the layers its log names, its result.
-Chain LoaderChain(std::string& log) {
+Chain LoaderChain(std::string& log, const std::wstring& application = applicationPath) {
     ScopedVariable debug("XR_LOADER_DEBUG", "all");
     ChildOptions options;
     options.separateError = true;
-    const ChildResult run = RunChild(L"\"" + applicationPath + L"\"", options);
+    const ChildResult run = RunChild(L"\"" + application + L"\"", options);
     EXPECT_TRUE(run.finished);
     log = run.output + run.error;
     Chain chain;
@@ -141,6 +142,27 @@ Chain LoaderChain(std::string& log) {
         chain.fails = "exit code " + std::to_string(run.exitCode);
     }
     return chain;
+}
+
+Chain ChainOf(const JsonValue* elevated) {
+    Chain chain;
+    if (elevated == nullptr) return {{}, "no elevated chain"};
+    for (const JsonValue& name : elevated->Member("layers")->ArrayElements()) chain.layers.emplace_back(name.StringValue());
+    if (elevated->Member("fails")->Kind() == JsonKind::String) chain.fails = std::string(elevated->Member("fails")->StringValue());
+    return chain;
+}
+
+// The elevated chain of the x64 view by `version`'s loader, as the element of "loaders" in
+// `tolvanectl doctor --json` whose range holds it gives it.
+Chain DoctorChain(const LoaderVersion& version, std::string& document) {
+    const ChildResult run = RunChild(L"\"" + tolvanectlPath + L"\" doctor --arch x64 --json");
+    EXPECT_TRUE(run.finished);
+    document = run.output;
+    const std::optional<JsonValue> json = ReadJson(run.output);
+    if (!json || json->Member("views") == nullptr || json->Member("views")->ArrayElements().empty()) return {{}, "no view"};
+    const JsonValue* element = LoadersElementFor(json->Member("views")->ArrayElements()[0], version);
+    if (element == nullptr) return {{}, "no element for " + version.Text()};
+    return ChainOf(element->Find("chains.elevated"));
 }
 
 // The elevated chain of the x64 view as `tolvanectl layers --json` gives it.
@@ -178,7 +200,9 @@ bool DoctorSeesAFailingChain(DWORD& exitCode, std::string& document) {
 struct State {
     const char* label;
     std::function<void(LayerMachine&)> setUp;
-    Chain expected;  // what the loader is expected to do, so the table covers each outcome
+    Chain expected;  // what loader 1.0.20 is expected to do, so the table covers each outcome
+    // What trixie's loader (1.1.47) is expected to do where it differs, read from its sources.
+    std::optional<Chain> newer = std::nullopt;
 };
 
 class LayersAgreeWithTheLoader : public testing::Test {
@@ -193,6 +217,17 @@ protected:
             const Chain loader = LoaderChain(log);
             EXPECT_EQ(Describe(tool), Describe(loader)) << "tolvanectl:\n" << document << "\nthe loader:\n" << log;
             EXPECT_EQ(Describe(loader), Describe(state.expected)) << log;
+            // Each loader against the element of the doctor's "loaders" whose range holds its version.
+            for (const ApplicationUnderTest& application : applications) {
+                SCOPED_TRACE(application.label);
+                std::string diagnosis, applicationLog;
+                const Chain doctor = DoctorChain(application.version, diagnosis);
+                const Chain reached = LoaderChain(applicationLog, application.path);
+                EXPECT_EQ(Describe(doctor), Describe(reached)) << "the doctor:\n" << diagnosis << "\nthe loader:\n" << applicationLog;
+                if (application.version != LegacyLoader) {
+                    EXPECT_EQ(Describe(reached), Describe(state.newer.value_or(state.expected))) << applicationLog;
+                }
+            }
             DWORD doctorExit = 0;
             std::string diagnosis;
             const bool failing = DoctorSeesAFailingChain(doctorExit, diagnosis);
@@ -204,6 +239,7 @@ protected:
     }
 
     MachineOpenXrKeys keys;
+    const std::vector<ApplicationUnderTest> applications = ApplicationsUnderTest();
 };
 
 const std::string noDisable = "";
@@ -368,8 +404,16 @@ TEST_F(LayersAgreeWithTheLoader, OnTheEnvironmentsEdges) {
     };
     Check({
         {"the implicit layer named, with an explicit one left", withExplicit("XR_APILAYER_test_a"), {{"XR_APILAYER_test_a"}, ""}},
+        // From 1.0.30 a name already enabled is found before the loop over explicit manifests.
         {"the explicit layer named twice", withExplicit("XR_APILAYER_test_x;XR_APILAYER_test_x"),
-         {{"XR_APILAYER_test_a", "XR_APILAYER_test_x"}, "XR_ERROR_API_LAYER_NOT_PRESENT"}},
+         {{"XR_APILAYER_test_a", "XR_APILAYER_test_x"}, "XR_ERROR_API_LAYER_NOT_PRESENT"},
+         Chain{{"XR_APILAYER_test_a", "XR_APILAYER_test_x"}, ""}},
+        {"the implicit layer named, no explicit one",
+         [](LayerMachine& m) {
+             m.Implicit(m.Layer("a", "XR_APILAYER_test_a", disable));
+             m.Variable("XR_ENABLE_API_LAYERS", "XR_APILAYER_test_a");
+         },
+         {{"XR_APILAYER_test_a"}, "XR_ERROR_API_LAYER_NOT_PRESENT"}, Chain{{"XR_APILAYER_test_a"}, ""}},
         {"an explicit layer switched off",
          [](LayerMachine& m) {
              m.Explicit(m.Layer("x", "XR_APILAYER_test_x"), 1);

@@ -16,16 +16,19 @@ failures=0
 #   --- prints                    the output expected: exit status 0, nothing on stderr
 #   --- fails STATUS              that exit status, nothing on stdout, and stderr starting
 #                                 with the lines that follow
+#   --- suite SUITE               run with SUITE as the release whose sources are wanted
 # @APT@ in the expected text stands for the apt folder. A case without files runs on a folder
 # that does not exist.
 check() {
   local name=$1 dir=$work/$((++cases)) line target='' expect='' status=0 got
   local apt=$dir/apt want=$dir/want out=$dir/stdout err=$dir/stderr
-  local -a unterminated=()
+  local -a unterminated=() suite=()
   mkdir -p "$dir"
   while IFS= read -r line; do
     if [ "$line" = '--- prints' ]; then
       target=$want expect=prints
+    elif [[ $line =~ ^'--- suite '(.+)$ ]]; then
+      suite=("${BASH_REMATCH[1]}")
     elif [[ $line =~ ^'--- fails '([0-9]+)$ ]]; then
       target=$want expect=fails status=${BASH_REMATCH[1]}
     elif [[ $line == '--- '* ]]; then
@@ -49,7 +52,7 @@ check() {
     return
   fi
 
-  bash "$tool" "$apt" >"$out" 2>"$err"
+  bash "$tool" "$apt" ${suite[@]+"${suite[@]}"} >"$out" 2>"$err"
   got=$?
   local problems=()
   [ "$got" -eq "$status" ] || problems+=("exit status $got, expected $status")
@@ -317,6 +320,37 @@ with the address your apt uses for Debian:
     URIs: <that address>
     Suites: bookworm
     Components: main
+CASE
+
+check "another release's sources at the address of bookworm main, not of that release's own deb entry" <<'CASE'
+--- sources.list.d/debian.sources
+Types: deb
+URIs: http://trixie-mirror.example/debian
+Suites: trixie
+Components: main
+
+Types: deb
+URIs: http://mirror.example/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+--- suite trixie
+--- prints
+# Debian trixie's sources, for apt-get source alone: tests/interop builds a newer loader,
+# at the address of the deb entry for bookworm main in @APT@/sources.list.d/debian.sources.
+Types: deb-src
+URIs: http://mirror.example/debian
+Suites: trixie
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+CASE
+
+check "another release's sources without an entry for bookworm main" <<'CASE'
+--- sources.list
+deb http://mirror.example/debian trixie main
+--- suite trixie
+--- fails 1
+deb-src-entry: no enabled deb entry for bookworm main in @APT@/sources.list or in
 CASE
 
 check "an apt folder that does not exist" <<'CASE'

@@ -100,6 +100,29 @@ pid_t ScratchXdg::Start(const std::string& program, const std::vector<std::strin
     return child;
 }
 
+std::vector<LoaderUnderTest> LoadersUnderTest() {
+    std::vector<LoaderUnderTest> loaders;
+    const auto versionOf = [](const std::string& link) {
+        std::error_code error;
+        const fs::path file = fs::canonical(link, error);
+        return error ? std::nullopt : LoaderVersionOfFileName(file.filename().string());
+    };
+    if (const std::optional<LoaderVersion> version = versionOf("/usr/lib/x86_64-linux-gnu/libopenxr_loader.so.1"))
+        loaders.push_back({"Debian's loader " + version->Text(), *version, ""});
+    const std::string newer = std::string(NEWER_LOADER_DIR);
+    if (const std::optional<LoaderVersion> version = versionOf(newer + "/libopenxr_loader.so.1"))
+        loaders.push_back({"trixie's loader " + version->Text(), *version, newer});
+    return loaders;
+}
+
+ProgramRun ScratchXdg::RunLister(const LoaderUnderTest& loader, std::map<std::string, std::string> extra) const {
+    if (!loader.folder.empty()) {
+        const std::string before = extra.count("LD_LIBRARY_PATH") ? extra["LD_LIBRARY_PATH"] : env.libraryPath.value_or("");
+        extra["LD_LIBRARY_PATH"] = loader.folder + (before.empty() ? "" : ":" + before);
+    }
+    return Run("/usr/bin/openxr_runtime_list", {}, extra);
+}
+
 ProgramRun ScratchXdg::RunLister(const std::map<std::string, std::string>& extra) const {
     return Run("/usr/bin/openxr_runtime_list", {}, extra);
 }

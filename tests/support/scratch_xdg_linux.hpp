@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/loader/loader_version.hpp"
 #include "catalogue/loader/xdg_search.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -21,6 +22,17 @@ struct ProgramRun {
     // The system name the lister printed ("Fake Alpha"); empty when it reached no runtime.
     std::string SystemName() const;
 };
+
+// A loader the Linux checks hold the doctor against: the system's own (Debian's 1.0.20), or
+// trixie's 1.1.47 that scripts/build-openxr-loader-trixie builds into a folder of its own, which
+// a program of the system gets through LD_LIBRARY_PATH.
+struct LoaderUnderTest {
+    std::string label;   // "Debian's loader 1.0.20"
+    LoaderVersion version;
+    std::string folder;  // "" for the system's
+};
+// Both, the system's first; the version of each read from its file's real name.
+std::vector<LoaderUnderTest> LoadersUnderTest();
 
 class ScratchXdg {
 public:
@@ -42,6 +54,8 @@ public:
 
     // openxr_runtime_list under env -i with this home's variables, plus `extra` ones.
     ProgramRun RunLister(const std::map<std::string, std::string>& extra = {}) const;
+    // The lister with `loader` in place of the system's.
+    ProgramRun RunLister(const LoaderUnderTest& loader, std::map<std::string, std::string> extra = {}) const;
     // Any program so, with its arguments.
     ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
                    const std::map<std::string, std::string>& extra = {}) const;

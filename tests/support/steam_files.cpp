@@ -1,5 +1,7 @@
 #include "tests/support/steam_files.hpp"
 
+#include <gtest/gtest.h>
+
 std::string VdfQuoted(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
@@ -33,4 +35,23 @@ const JsonValue* GameOf(const JsonValue& document, std::string_view appId, std::
     for (const JsonValue& game : document.Find("games")->ArrayElements())
         if (game.Find("appId")->StringValue() == appId && game.Find("user")->StringValue() == user) return &game;
     return nullptr;
+}
+
+size_t ExpectGames(const JsonValue& document, std::string_view user, const std::vector<ExpectedGame>& games) {
+    size_t listed = 0;
+    for (const ExpectedGame& expected : games) {
+        SCOPED_TRACE(expected.options);
+        const JsonValue* game = GameOf(document, expected.appId, user);
+        EXPECT_EQ(game != nullptr, expected.listed) << document.ToText();
+        if (!game) continue;
+        ++listed;
+        EXPECT_EQ(game->Find("name")->StringValue(), std::string("Game ") + expected.appId);
+        EXPECT_EQ(game->Find("launchOptions")->StringValue(), expected.options);
+        const JsonValue* runtime = game->Find("runtime");
+        EXPECT_EQ(runtime->Kind() == JsonKind::String ? std::optional<std::string>(runtime->StringValue()) : std::nullopt,
+                  expected.runtime);
+        EXPECT_EQ(game->Find("loaderLoads")->BooleanValue(), expected.loads);
+        EXPECT_EQ(FindingIds(*game->Find("findings")), expected.findings);
+    }
+    return listed;
 }

@@ -3,6 +3,7 @@
 // games of a `tolvanectl games --json` document.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,3 +24,17 @@ std::vector<std::string> FindingIds(const JsonValue& findings);
 
 // The game of `document` ("games") with that app id and user; nullptr when there is none.
 const JsonValue* GameOf(const JsonValue& document, std::string_view appId, std::string_view user);
+
+// What `games --json` must say of one game, named "Game <app id>", of one user.
+struct ExpectedGame {
+    const char* appId;
+    std::string options;
+    bool listed;                         // its options touch OpenXR
+    std::optional<std::string> runtime;  // null in the document for nullopt
+    bool loads;
+    std::vector<std::string> findings;   // the ids, errors first
+};
+
+// Checks each of `games` against `document` with GoogleTest's expectations; returns how many
+// are listed.
+size_t ExpectGames(const JsonValue& document, std::string_view user, const std::vector<ExpectedGame>& games);

@@ -201,13 +201,83 @@ TEST(Doctor, ReadsActiveRuntimeAsTheLoaderReadsTheRegistry) {
              m.Runtime("rt");
              return m.Active(m.files.Path("gone/m.json") + ";" + m.files.Path("rt/m.json"));
          },
-         true, {"warning active-several-paths"}},
+         // Loaders from 1.1.36 take the whole value as one path and find no file.
+         false, {"error loaders-differ", "warning active-several-paths"}},
         {"a path outside ASCII", [](Machine& m) { return m.Active(m.Runtime("Laufzeit \xC3\x89" "cho")); }, false,
          {"error active-not-ascii"}},
         {"a path past MAX_PATH", [](Machine& m) { return m.Active(m.Runtime(std::string(250, 'd'))); }, true,
          {"warning active-long-path"}},
     };
     for (const State& state : states) Expect(state);
+}
+
+// The states of "ActiveRuntime" and its manifest on which loader generations part, read from
+// the sources: 1.0.20's ReadRuntimeDataFilesInRegistry splits the value at ";" and takes the
+// first existing ".json" file; from 1.1.36 the value is one path. Up to 1.0.33
+// RuntimeManifestFile::CreateIfValid rejects a "library_path" whose file does not exist; from
+// 1.0.34 the path goes to LoadLibraryW, which appends ".dll" to a name without an extension.
+TEST(Doctor, GivesEachLoaderGenerationItsVerdict) {
+    struct Expected {
+        const char* from;
+        const char* to;
+        bool loads;
+        const char* runtime;  // relative to the test's folder; nullptr for none
+    };
+    struct Case {
+        const char* label;
+        std::function<std::string(Machine&)> active;  // the value of "ActiveRuntime"
+        std::vector<Expected> loaders;
+    };
+    const Case cases[] = {
+        {"a usable runtime", [](Machine& m) { return m.Runtime("rt"); }, {{nullptr, nullptr, true, "rt/m.json"}}},
+        {"a list whose first path is missing",
+         [](Machine& m) { return m.files.Path("gone/m.json") + ";" + m.Runtime("rt"); },
+         {{nullptr, "1.1.35", true, "rt/m.json"}, {"1.1.36", nullptr, false, nullptr}}},
+        {"one path and a \";\" after it", [](Machine& m) { return m.Runtime("rt") + ";"; },
+         {{nullptr, "1.1.35", true, "rt/m.json"}, {"1.1.36", nullptr, false, nullptr}}},
+        {"a library path without \".dll\"",
+         [](Machine& m) {
+             m.files.CopyStub("negotiate_x64", "rt/rt.dll");
+             return m.files.WriteManifest("rt/m.json", "Stub", ".\\rt");
+         },
+         {{nullptr, "1.0.33", false, "rt/m.json"}, {"1.0.34", nullptr, true, "rt/m.json"}}},
+        {"a full library path outside ASCII",
+         [](Machine& m) {
+             const std::string library = m.files.CopyStub("negotiate_x64", "Bibliothek \xC3\xA9/rt.dll");
+             return m.files.WriteManifest("rt/m.json", "Stub", library);
+         },
+         {{nullptr, "1.0.33", false, "rt/m.json"}, {"1.0.34", nullptr, true, "rt/m.json"}}},
+        {"a library path without \".dll\", in a list",
+         [](Machine& m) {
+             m.files.CopyStub("negotiate_x64", "rt/rt.dll");
+             return m.files.WriteManifest("rt/m.json", "Stub", ".\\rt") + ";" + m.files.Path("gone/m.json");
+         },
+         {{nullptr, "1.0.33", false, "rt/m.json"}, {"1.0.34", "1.1.35", true, "rt/m.json"},
+          {"1.1.36", nullptr, false, nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Machine machine;
+        const std::string active = c.active(machine);
+        const DoctorReport report = Diagnose(machine.Active(active));
+        const std::vector<LoaderGeneration>& loaders = report.views[0].loaders;
+        ASSERT_EQ(loaders.size(), c.loaders.size());
+        bool all = true;
+        for (size_t i = 0; i < loaders.size(); ++i) {
+            const Expected& expected = c.loaders[i];
+            EXPECT_EQ(loaders[i].from ? loaders[i].from->Text() : "null", expected.from ? expected.from : "null") << i;
+            EXPECT_EQ(loaders[i].to ? loaders[i].to->Text() : "null", expected.to ? expected.to : "null") << i;
+            EXPECT_EQ(loaders[i].activeRuntimeLoads, expected.loads) << i;
+            EXPECT_EQ(loaders[i].runtime,
+                      expected.runtime ? std::optional<std::string>(machine.files.Path(expected.runtime)) : std::nullopt)
+                << i;
+            all = all && expected.loads;
+        }
+        EXPECT_EQ(report.views[0].activeRuntimeLoads, all);
+        const bool differ = std::any_of(report.views[0].findings.begin(), report.views[0].findings.end(),
+                                        [](const Finding& f) { return f.id == "loaders-differ"; });
+        EXPECT_EQ(differ, loaders.size() > 1);
+    }
 }
 
 TEST(Doctor, ReadsTheManifestAsTheLoaderDoes) {
@@ -285,8 +355,9 @@ TEST(Doctor, FindsTheLibraryWhereTheLoaderLooks) {
              return m.Active(m.files.WriteManifest("rt/m.json", "Stub", ".\\rt.dll"));
          },
          false, {"error library-not-found"}},
+        // Loaders from 1.0.34 hand a full path to LoadLibraryW unchecked.
         {"outside ASCII", library("{dir}/Bibliothek \xC3\xA9/rt.dll", "negotiate_x64", "Bibliothek \xC3\xA9/rt.dll"), false,
-         {"error library-not-ascii"}},
+         {"error library-not-ascii", "error loaders-differ"}},
     };
     for (const State& state : states) Expect(state);
 }
@@ -412,6 +483,20 @@ TEST(Doctor, FollowsTheDllsTheLibraryImportsAsTheLoadersTwoTriesFindThem) {
              m.files.Write("rt/rt.dll", WithDelayLoadedDll(StubDllBytes("negotiate_x64"), "tlvdep_b.dll"));
              m.files.Write("on-path/tlvdep_b.dll", DependencyDllBytes("x64/tlvdep_b"));
              return m.Active(library);
+         },
+         true, {}},
+        {"the negotiation export forwarded to the library itself", runtime("forward_rt_x64", {}), false,
+         {"error library-forward-loop"}},
+        {"the negotiation export forwarded to another DLL and back",
+         [](Machine& m) {
+             m.files.CopyStub("forward_rt_x64", "rt/fwb.dll");
+             return m.Active(m.Runtime("rt", "forward_fwb_x64"));
+         },
+         false, {"error library-forward-loop"}},
+        {"the negotiation export forwarded to a DLL that holds it",
+         [](Machine& m) {
+             m.files.CopyStub("negotiate_x64", "rt/fwb.dll");
+             return m.Active(m.Runtime("rt", "forward_fwb_x64"));
          },
          true, {}},
         {"an import table past the end of the file",

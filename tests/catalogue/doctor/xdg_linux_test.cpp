@@ -19,7 +19,9 @@
 #include "catalogue/runtimes/installed.hpp"
 #include "catalogue/doctor/xdg_doctor.hpp"
 #include "platform/binary/elf_image.hpp"
+#include "catalogue/runtimes/xdg_listing.hpp"
 #include "platform/base/errors.hpp"
+#include "tests/support/damaged_elf.hpp"
 #include "tests/support/scratch_xdg_linux.hpp"
 
 namespace fs = std::filesystem;
@@ -167,6 +169,41 @@ TEST(XdgDoctor, SaysWhatDebiansLoaderDoesInEveryState) {
     }
 }
 
+TEST(XdgDoctor, CallsADamagedLibraryWhatDebiansLoaderFindsIt) {
+    SkipWithoutLister();
+    const std::string alpha = [] {
+        std::ifstream in(std::string(TEST_SO_DIR) + "/fake_alpha.so", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    struct Hostile {
+        std::string label;
+        std::function<void(ScratchXdg&, const std::string&)> make;  // the library at the path given
+    };
+    std::vector<Hostile> states;
+    for (const ElfDamageCase& c : ElfDamageCases())
+        states.push_back({c.label, [&, damage = c.damage](ScratchXdg& h, const std::string& library) {
+                              h.Write(library, DamagedElf(alpha, damage));
+                          }});
+    // Says it is empty, and gives eight bytes for every page of the address space.
+    states.push_back({"a link to /proc/self/pagemap", [](ScratchXdg& h, const std::string& library) {
+                          fs::create_directories(fs::path(h.PathOf(library)).parent_path());
+                          fs::create_symlink("/proc/self/pagemap", h.PathOf(library));
+                      }});
+    for (const Hostile& state : states) {
+        ScratchXdg home;
+        state.make(home, "home/.config/openxr/1/libalpha.so");
+        home.WriteManifest(userFile, "Alpha", "./libalpha.so");
+        const ProgramRun run = home.RunLister();
+        const XdgDoctorReport report = DiagnoseXdg(home.Env(), LoaderArchName());
+        EXPECT_EQ(run.SystemName(), "") << state.label << "\n" << run.out << run.err;
+        EXPECT_FALSE(report.activeRuntimeLoads) << state.label << ": " << Ids(report);
+        EXPECT_TRUE(HasFinding(report, "library-not-elf")) << state.label << ": " << Ids(report);
+        const XdgListing listing = ListXdgRuntimes(home.Env(), LoaderArchName());
+        ASSERT_EQ(listing.listing.runtimes.size(), 1u) << state.label;
+        EXPECT_FALSE(listing.listing.runtimes[0].Loadable()) << state.label;
+    }
+}
+
 TEST(XdgDoctor, SaysWhenAFolderOnTheWayCannotBeSearched) {
     SkipWithoutLister();
     if (geteuid() == 0) GTEST_SKIP() << "root searches every folder";
@@ -281,6 +318,33 @@ TEST(WriteActiveLinks, RaisesWithTheSystemsCodeWhereItMayNotWrite) {
     }
     chmod(home.PathOf("config1/openxr/1").c_str(), 0755);
     EXPECT_TRUE(fs::is_empty(home.PathOf("config1/openxr/1"))) << "nothing written";
+}
+
+TEST(WriteActiveLinks, WritesBothNamesOrNeither) {
+    // Either name a folder: the rename over it fails, whichever comes first.
+    for (const std::string& blocked : {std::string("active_runtime.json"), ArchActiveFileName(LoaderArchName())}) {
+        ScratchXdg home;
+        const std::string a = home.WriteManifest("vendor/a.json", "A", "/opt/a.so");
+        const std::string b = home.WriteManifest("vendor/b.json", "B", "/opt/b.so");
+        const std::string folder = *UserActiveFolder(home.Env());
+        WriteActiveLinks(folder, a, LoaderArchName(), {});
+        fs::remove(folder + "/" + blocked);
+        fs::create_directory(folder + "/" + blocked);
+        home.Write("home/.config/openxr/1/" + blocked + "/inside", "x");
+        try {
+            WriteActiveLinks(folder, b, LoaderArchName(), {});
+            ADD_FAILURE() << blocked << ": no error";
+        } catch (const EFileWriteError& error) {
+            EXPECT_EQ(error.SystemCode(), EISDIR) << blocked;
+        }
+        for (const std::string& name : {ArchActiveFileName(LoaderArchName()), std::string("active_runtime.json")})
+            if (name != blocked) {
+                EXPECT_EQ(fs::read_symlink(folder + "/" + name), a) << blocked << ": " << name;
+            }
+        size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) entries += entry.exists() || entry.is_symlink();
+        EXPECT_EQ(entries, 2u) << blocked << ": nothing else left in the folder";
+    }
 }
 
 TEST(FindInstalledManifests, ListsEachRuntimeOnceInTheDocumentedOrder) {

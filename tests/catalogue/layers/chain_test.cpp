@@ -200,6 +200,59 @@ TEST_F(Layers, StandardAndElevatedChains) {
     }
 }
 
+// Where generations part, from api_layer_interface.cpp of 1.0.29 and 1.0.30 (the "already
+// enabled" test moved before the loop over explicit manifests) and ApiLayerManifestFile of
+// 1.1.59.1 (implementation_version read by strtoul, the whole text digits): the chains of each
+// range of LoaderRanges(), by the first version of each range.
+TEST_F(Layers, ChainsOfEachLoaderGeneration) {
+    const std::string a = Layer("a", "A"), x = Layer("x", "X", "");
+    const std::string odd = files.Write("odd/manifest.json",
+                                        R"({"file_format_version": "1.0.0", "api_layer": {"name": "O", "library_path": )" +
+                                            JsonQuoted(files.CopyStub("layer_x64", "odd/layer.dll")) +
+                                            R"(, "api_version": "1.0", "implementation_version": "1a")" + disable + "}}");
+    const auto implicitOnly = [&](const std::vector<std::string>& paths) {
+        std::vector<LayerValue> values;
+        for (const std::string& path : paths) values.push_back({path, DwordValue(0)});
+        return std::vector<LayerKeyValues>{Key(LayerKind::Implicit, LayerHive::LocalMachine, values)};
+    };
+    struct Case {
+        const char* label;
+        std::vector<LayerKeyValues> keys;
+        LayerEnvironment environment;
+        // Per range of LoaderRanges(): up to 1.0.28, 1.0.29, 1.0.30-1.0.33, 1.0.34-1.1.35,
+        // 1.1.36-1.1.59, from 1.1.59.1; the standard chain's layers, "!" at the end when it fails.
+        std::vector<std::string> chains;
+    };
+    const Case cases[] = {
+        {"an implicit layer named in XR_ENABLE_API_LAYERS, no explicit one", implicitOnly({a}), Enabling("A"),
+         {"A!", "A!", "A", "A", "A", "A"}},
+        {"a name twice, its only explicit manifest",
+         {Key(LayerKind::Explicit, LayerHive::LocalMachine, {{x, DwordValue(0)}})}, Enabling("X;X"),
+         {"X!", "X!", "X", "X", "X", "X"}},
+        {"an implicit layer named while an explicit one is left: every generation agrees",
+         {Key(LayerKind::Implicit, LayerHive::LocalMachine, {{a, DwordValue(0)}}),
+          Key(LayerKind::Explicit, LayerHive::LocalMachine, {{x, DwordValue(0)}})},
+         Enabling("A"), {"A", "A", "A", "A", "A", "A"}},
+        {"an implementation_version that is not all digits", implicitOnly({a, odd}), {},
+         {"A O", "A O", "A O", "A O", "A O", "A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const LayerListing listing = List(c.keys, c.environment);
+        ASSERT_EQ(listing.byRange.size(), LoaderRanges().size());
+        std::vector<std::string> chains;
+        for (const LayerChains& range : listing.byRange) {
+            std::string text;
+            for (const std::string& name : range.standard.layers) text += (text.empty() ? "" : " ") + name;
+            chains.push_back(text + (range.standard.fails ? "!" : ""));
+        }
+        EXPECT_EQ(chains, c.chains);
+        // The listing's own chain is that of its context's loader, 1.0.20.
+        EXPECT_EQ(listing.standard.layers, listing.byRange[0].standard.layers);
+        EXPECT_EQ(listing.standard.fails, listing.byRange[0].standard.fails);
+    }
+}
+
 // What `run --layer` may name: the explicit layers the loader takes, the first of each name,
 // the user's for standard applications only, XR_API_LAYER_PATH's in their place for those.
 TEST_F(Layers, ExplicitLayersAnApplicationCanName) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -82,6 +83,34 @@ TEST(XdgLayerListing, StatesFromTheManifestAndTheLibrary) {
     EXPECT_EQ(listing.standard.fails, std::nullopt) << listing.standard.reason;
     // Implicit folders come before explicit ones, whatever the base folders' order.
     EXPECT_EQ(listing.layers.front().source.kind, LayerKind::Implicit);
+}
+
+TEST(XdgLayerListing, ReadsEveryEntryOfALongApiLayerPath) {
+    // 10,000 folders, nearly as many as one variable holds (Linux takes 128 KiB for each), the
+    // layer in the last; the loader reads every one.
+    ScratchXdg home;
+    const std::string renamed = R"(, "functions": {"xrNegotiateLoaderApiLayerInterface": "xrNegotiateLoaderRuntimeInterface"})";
+    home.CopyFake("alpha", "last/libgood.so");
+    home.Write("last/good.json", LayerManifest("XR_APILAYER_last", "./libgood.so", renamed));
+    const XdgEnvironment& env = home.Env();
+    // Relative to the scratch home, so that the value stays within what Linux passes.
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(home.PathOf(""));
+    std::string relative;
+    for (int i = 0; i < 9999; ++i) relative += "n" + std::to_string(i) + ":";
+    relative += "last";
+    ASSERT_LT(relative.size(), size_t{128} << 10);
+    const ScopedVariables variables({{"HOME", env.home},
+                                     {"XDG_CONFIG_DIRS", env.configDirs},
+                                     {"XDG_DATA_DIRS", env.dataDirs},
+                                     {"XDG_DATA_HOME", std::nullopt},
+                                     {"XR_API_LAYER_PATH", relative},
+                                     {"XR_ENABLE_API_LAYERS", "XR_APILAYER_last"}});
+    const LayerListing listing = ReadXdgLayerListing(false);
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(listing.pathLayers.size(), 1u);
+    EXPECT_EQ(listing.pathLayers[0].source.manifestPath, "last/good.json");
+    EXPECT_EQ(listing.standard.layers, (std::vector<std::string>{"XR_APILAYER_last"})) << listing.standard.reason;
 }
 
 }  // namespace

@@ -56,19 +56,10 @@ struct Machine {
     std::string alpha, bravo, spaced;
 };
 
-struct GameCase {
-    const char* appId;
-    std::string options;
-    bool listed;
-    std::optional<std::string> runtime;
-    bool loads;
-    std::vector<std::string> findings;  // the ids, errors first
-};
-
 TEST(GamesLinux, EachGameGetsWhatItsLaunchOptionsSay) {
     Machine machine;
     const Steam steam(machine.home, "home/.local/share/Steam");
-    const std::vector<GameCase> cases = {
+    const std::vector<ExpectedGame> cases = {
         {"100", "-novid -windowed", false, std::nullopt, false, {}},
         {"101", "tolvanectl run Bravo -- %command%", true, machine.bravo, true, {"game-other-runtime"}},
         {"102", "tolvanectl run Charlie -- %command% -vr", true, std::nullopt, false, {"game-run-no-such-runtime"}},
@@ -83,7 +74,7 @@ TEST(GamesLinux, EachGameGetsWhatItsLaunchOptionsSay) {
         {"110", "XR_RUNTIME_JSON='" + machine.bravo + " %command%", true, std::nullopt, false, {"game-options-unparsable"}},
     };
     std::map<std::string, std::string> options;
-    for (const GameCase& c : cases) {
+    for (const ExpectedGame& c : cases) {
         steam.Install(c.appId, std::string("Game ") + c.appId, c.appId == std::string("101"));
         options[c.appId] = c.options;
     }
@@ -96,21 +87,7 @@ TEST(GamesLinux, EachGameGetsWhatItsLaunchOptionsSay) {
     const std::optional<JsonValue> document = ReadJson(run.out);
     ASSERT_TRUE(document) << run.out;
     EXPECT_EQ(document->Find("schema")->IntegerDigits(), "1");
-    size_t listed = 0;
-    for (const GameCase& c : cases) {
-        SCOPED_TRACE(c.options);
-        const JsonValue* game = GameOf(*document, c.appId, "11111111");
-        ASSERT_EQ(game != nullptr, c.listed) << run.out;
-        if (!game) continue;
-        ++listed;
-        EXPECT_EQ(game->Find("name")->StringValue(), std::string("Game ") + c.appId);
-        EXPECT_EQ(game->Find("launchOptions")->StringValue(), c.options);
-        const JsonValue* runtime = game->Find("runtime");
-        EXPECT_EQ(runtime->Kind() == JsonKind::String ? std::optional<std::string>(runtime->StringValue()) : std::nullopt,
-                  c.runtime);
-        EXPECT_EQ(game->Find("loaderLoads")->BooleanValue(), c.loads);
-        EXPECT_EQ(FindingIds(*game->Find("findings")), c.findings);
-    }
+    const size_t listed = ExpectGames(*document, "11111111", cases);
     const JsonValue* other = GameOf(*document, "101", "22222222");
     ASSERT_NE(other, nullptr) << "every user's options";
     EXPECT_EQ(other->Find("runtime")->StringValue(), machine.alpha);

@@ -81,14 +81,7 @@ TEST(TolvanectlGames, EachGameGetsWhatItsLaunchOptionsSay) {
 
     const std::string steam = files.Path("Steam");
     const SteamPathValue steamPath(steam);
-    const struct {
-        const char* appId;
-        std::string options;
-        bool listed;
-        std::optional<std::string> runtime;
-        bool loads;
-        std::vector<std::string> findings;
-    } cases[] = {
+    const std::vector<ExpectedGame> cases = {
         {"200", "-novid", false, std::nullopt, false, {}},
         {"201", "tolvanectl run \"Other VR\" -- %command%", true, other, true, {"game-other-runtime"}},
         {"202", "C:\\Tools\\Tolvane\\tolvanectl.exe run \"Gone VR\" -- %command%", true, std::nullopt, false,
@@ -116,19 +109,7 @@ TEST(TolvanectlGames, EachGameGetsWhatItsLaunchOptionsSay) {
     const std::optional<JsonValue> document = ReadJson(run.output);
     ASSERT_TRUE(document) << run.output;
     EXPECT_EQ(document->Find("schema")->IntegerDigits(), "1");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.options);
-        const JsonValue* game = GameOf(*document, c.appId, "11111111");
-        ASSERT_EQ(game != nullptr, c.listed) << run.output;
-        if (!game) continue;
-        EXPECT_EQ(game->Find("name")->StringValue(), std::string("Game ") + c.appId);
-        EXPECT_EQ(game->Find("launchOptions")->StringValue(), c.options);
-        const JsonValue* runtime = game->Find("runtime");
-        EXPECT_EQ(runtime->Kind() == JsonKind::String ? std::optional<std::string>(runtime->StringValue()) : std::nullopt,
-                  c.runtime);
-        EXPECT_EQ(game->Find("loaderLoads")->BooleanValue(), c.loads);
-        EXPECT_EQ(FindingIds(*game->Find("findings")), c.findings);
-    }
+    ExpectGames(*document, "11111111", cases);
     const JsonValue* second = GameOf(*document, "201", "22222222");
     ASSERT_NE(second, nullptr) << "every user's options";
     EXPECT_TRUE(FindingIds(*second->Find("findings")).empty()) << "the machine's own runtime is nothing to report";

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/json/reader.hpp"
+#include "tests/support/loaders_element.hpp"
 #include "tests/support/scratch_xdg_linux.hpp"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,19 @@ std::vector<std::string> LoggedLayers(const std::string& log) {
     return names;
 }
 
+// The standard chain of the doctor's "loaders" element for `version`.
+std::vector<std::string> ElementChain(const std::string& json, const LoaderVersion& version, bool& fails) {
+    const std::optional<JsonValue> document = ReadJson(json);
+    if (!document) return {"(not JSON)"};
+    const JsonValue* element = LoadersElementFor(*document->Find("views")->ArrayElements().begin(), version);
+    if (element == nullptr) return {"(no element)"};
+    const JsonValue* chain = element->Find("chains.standard");
+    std::vector<std::string> names;
+    for (const JsonValue& name : chain->Member("layers")->ArrayElements()) names.emplace_back(name.StringValue());
+    fails = chain->Member("fails")->Kind() != JsonKind::Null;
+    return names;
+}
+
 std::vector<std::string> ChainOf(const std::string& json, bool& fails) {
     const std::optional<JsonValue> document = ReadJson(json);
     std::vector<std::string> names;
@@ -50,21 +64,21 @@ std::vector<std::string> ChainOf(const std::string& json, bool& fails) {
     return names;
 }
 
-TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
-    if (!fs::exists(apiDumpManifest)) GTEST_SKIP() << "openxr-layer-apidump is not installed";
+struct File {
+    std::string path, text;
+};
+struct Case {
+    const char* label;
+    std::vector<File> files;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> chain;
+};
+
+std::vector<Case> Cases() {
     const std::string implicitDump = Manifest(apiDump, apiDumpLibrary, R"(, "disable_environment": "NO_DUMP")");
     const std::string explicitDump = Manifest(apiDump, apiDumpLibrary);
-    struct File {
-        std::string path, text;
-    };
-    struct Case {
-        const char* label;
-        std::vector<File> files;
-        std::map<std::string, std::string> variables;
-        std::vector<std::string> chain;
-    };
-    const std::string noExport = "an implicit layer whose library lacks the negotiation export";
-    const Case cases[] = {
+    static const std::string noExport = "an implicit layer whose library lacks the negotiation export";
+    return {
         {"no layer", {}, {}, {}},
         {"an explicit layer, not asked for", {{"data1/openxr/1/api_layers/explicit.d/d.json", explicitDump}}, {}, {}},
         {"an explicit layer asked for",
@@ -72,6 +86,10 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
          {{"XR_ENABLE_API_LAYERS", apiDump}},
          {apiDump}},
         {"an implicit layer", {{"config1/openxr/1/api_layers/implicit.d/d.json", implicitDump}}, {}, {apiDump}},
+        // Loaders before 1.0.30 fail on a name already enabled when no explicit manifest is left.
+        {"an implicit layer also named in XR_ENABLE_API_LAYERS, no explicit one",
+         {{"config1/openxr/1/api_layers/implicit.d/d.json", implicitDump}}, {{"XR_ENABLE_API_LAYERS", apiDump}},
+         {apiDump}},
         {"an implicit layer turned off", {{"config1/openxr/1/api_layers/implicit.d/d.json", implicitDump}},
          {{"NO_DUMP", ""}}, {}},
         {"an implicit layer in ~/.config, which the loader never searches",
@@ -96,7 +114,15 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
          {},
          {apiDump}},
     };
-    for (const Case& c : cases) {
+}
+
+// Each half of the cases on its own, so that each test stays short on a busy machine.
+void Check(bool firstHalf) {
+    if (!fs::exists(apiDumpManifest)) GTEST_SKIP() << "openxr-layer-apidump is not installed";
+    const std::vector<Case> cases = Cases();
+    const size_t half = cases.size() / 2;
+    for (size_t i = firstHalf ? 0 : half; i < (firstHalf ? half : cases.size()); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.label);
         ScratchXdg home;
         home.CopyFake("alpha", "data1/openxr/1/libalpha.so");
@@ -126,7 +152,27 @@ TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) {
         const ProgramRun doctor = home.Run(Tolvanectl(), {"doctor", "--json"}, variables);
         EXPECT_EQ(doctor.exitCode, fails ? 6 : 0) << doctor.out << doctor.err;
         EXPECT_EQ(doctor.out.find("\"layer-chain-fails\"") != std::string::npos, fails) << doctor.out;
+
+        // Each real loader against the element of the doctor's "loaders" whose range holds its version.
+        // The system's loader's log is the one above.
+        for (const LoaderUnderTest& under : LoadersUnderTest()) {
+            SCOPED_TRACE(under.label);
+            std::string runLog = log;
+            if (!under.folder.empty()) {
+                std::map<std::string, std::string> underVariables = loaderVariables;
+                underVariables["LD_LIBRARY_PATH"] = under.folder;
+                const ProgramRun run = home.Run("/usr/bin/stdbuf", {"-o0", "/usr/bin/openxr_runtime_list"}, underVariables);
+                runLog = run.out + run.err;
+            }
+            bool elementFails = false;
+            EXPECT_EQ(ElementChain(doctor.out, under.version, elementFails), LoggedLayers(runLog)) << runLog;
+            EXPECT_EQ(elementFails, runLog.find("xrCreateInstance failed") != std::string::npos) << runLog;
+        }
     }
 }
+
+TEST(LayersLinux, TheChainIsTheOneTheLoaderLoads) { Check(true); }
+
+TEST(LayersLinux, TheChainIsTheOneTheLoaderLoadsInTheOtherStates) { Check(false); }
 
 }  // namespace

@@ -83,6 +83,15 @@ TEST(FormatTable, NarrowsTheColumnsThatMayGiveWayToFitAWidth) {
         << "whole columns stay whole when nothing else can give way";
 }
 
+TEST(WrapText, ShowsControlsAsEveryLineDoes) {
+    // A registry value name holding ESC [2J, a CR and the 8-bit CSI, inside a doctor's message.
+    const std::string message = "The entry \"\x1B[2J\r\xC2\x9B" "1m\" is stale.";
+    const std::string shown = "The entry \"\xE2\x90\x9B[2J\xE2\x90\x8D\xEF\xBF\xBD" "1m\" is stale.\n";
+    EXPECT_EQ(WrapText(message, 0, "", ""), shown);
+    EXPECT_EQ(WrapText(message, 80, "", ""), shown);
+    EXPECT_EQ(ShortenMiddle("\x1B\xC2\x9B", 10), "\xE2\x90\x9B\xEF\xBF\xBD");
+}
+
 TEST(WrapText, BreaksAtBlanksAndWordsTooLongForALine) {
     EXPECT_EQ(WrapText("The library is built for x86.", 16, "  ", "    "), "  The library\n    is built\n    for x86.\n");
     EXPECT_EQ(WrapText("at C:\\a\\very\\long\\path.dll here", 12, "", ""), "at\nC:\\a\\very\\l\nong\\path.dl\nl here\n");

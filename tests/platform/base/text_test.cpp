@@ -132,6 +132,23 @@ TEST(OutputText, VisibleTextShowsControlCharactersAsPictures) {
     EXPECT_EQ(VisibleText("x\xED\xA0\x80y"), "x\xEF\xBF\xBDy");
 }
 
+TEST(OutputText, VisibleTextLeavesNoTerminalControlsAtAll) {
+    constexpr const char* fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* label;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"the 8-bit CSI in UTF-8", "a\xC2\x9B" "2Jb", std::string("a") + fffd + "2Jb"},
+        {"the first and last C1 control", "\xC2\x80\xC2\x9F", std::string(fffd) + fffd},
+        {"ESC [2J and a CR", "\x1B[2J\r", "\xE2\x90\x9B[2J\xE2\x90\x8D"},
+        {"a raw CSI byte in Latin-1 text", "caf\xE9\x9B" "2J", std::string("caf\xE9") + fffd + "2J"},
+        {"raw 0x80 and 0x9F", "\x80\x9F", std::string(fffd) + fffd},
+        {"the first character past C1 and Latin-1 stay", "\xC2\xA0\xE9", "\xC2\xA0\xE9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VisibleText(c.text), c.shown) << c.label;
+}
+
 TEST(OutputText, CrLfLineEndsLeavesExistingOnes) {
     EXPECT_EQ(CrLfLineEnds("a\nb\r\nc\n\n"), "a\r\nb\r\nc\r\n\r\n");
     EXPECT_EQ(CrLfLineEnds("\n"), "\r\n");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/file_ops.hpp"
+#include "tests/support/damaged_elf.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -114,6 +117,55 @@ TEST(ReadElfImage, EveryCutOfARealLibraryIsReadWithinItsBytes) {
             EXPECT_NE(image.problem, "") << size;
         }
     }
+}
+
+TEST(ReadElfImage, RefusesWhatTheDynamicLinkerRefuses) {
+    const std::string so = FakeBytes("fake_alpha.so");
+    for (const ElfDamageCase& c : ElfDamageCases()) {
+        const std::string damaged = DamagedElf(so, c.damage);
+        EXPECT_EQ(ReadElfImage(damaged).problem, c.problem) << c.label;
+        BytesInMemory source(damaged);
+        EXPECT_EQ(ReadElfImage(source, ElfParts::Headers).problem, c.problem) << c.label << ", headers alone";
+    }
+}
+
+// Counts what a reader asks of a file.
+class CountingSource : public ByteSource {
+public:
+    explicit CountingSource(ByteSource& inner) : inner(inner) {}
+    uint64_t Size() const override { return inner.Size(); }
+    std::string Read(uint64_t offset, uint64_t size) override {
+        std::string bytes = inner.Read(offset, size);
+        read += bytes.size();
+        return bytes;
+    }
+    uint64_t read = 0;
+
+private:
+    ByteSource& inner;
+};
+
+TEST(ReadElfImage, ReadsOnlyWhatTheFormatPlaces) {
+    const std::string path = "/lib/x86_64-linux-gnu/libc.so.6";
+    if (!FileExists(path)) GTEST_SKIP() << "no x86_64 C library at the Debian path";
+    const auto file = OpenFileRanges(path, uint64_t{16} << 20);
+    CountingSource headers(*file);
+    const ElfImage image = ReadElfImage(headers, ElfParts::Headers);
+    EXPECT_EQ(image.problem, "");
+    EXPECT_TRUE(image.hasDynamicSegment);
+    EXPECT_FALSE(image.needed.empty());
+    EXPECT_LT(headers.read, 8192u) << "of " << file->Size() << " bytes";
+    CountingSource symbols(*file);
+    EXPECT_TRUE(ReadElfImage(symbols, ElfParts::WithSymbols).Defines("malloc"));
+    EXPECT_LT(symbols.read, file->Size() / 4);
+}
+
+TEST(ReadElfImage, APseudoFileIsNoLibraryAndIsNotReadOn) {
+    // /proc/self/pagemap says it is empty and gives eight bytes per page of the address space.
+    const auto file = OpenFileRanges("/proc/self/pagemap", uint64_t{16} << 20);
+    CountingSource source(*file);
+    EXPECT_EQ(ReadElfImage(source, ElfParts::WithSymbols).problem, "no ELF signature");
+    EXPECT_EQ(source.read, 0u);
 }
 
 TEST(ElfMachineName, NamesTheMachinesPeopleKnow) {

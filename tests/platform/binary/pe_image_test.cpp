@@ -35,6 +35,27 @@ TEST(ReadPeImage, ReadsTheMachineAndTheExportsOfRealDlls) {
         << "GetProcAddress does not find a decorated name under the plain one";
 }
 
+TEST(ReadPeImage, ReadsWhereAnExportIsForwarded) {
+    const PeImage forwarding = ReadPeImage(StubDllBytes("forward_fwb_x64"));
+    EXPECT_EQ(forwarding.problem, "");
+    EXPECT_TRUE(forwarding.Exports("xrNegotiateLoaderRuntimeInterface"));
+    EXPECT_EQ(forwarding.ForwarderOf("xrNegotiateLoaderRuntimeInterface"), "fwb.xrNegotiateLoaderRuntimeInterface");
+    EXPECT_EQ(ReadPeImage(StubDllBytes("negotiate_x64")).ForwarderOf("xrNegotiateLoaderRuntimeInterface"), std::nullopt)
+        << "it holds the function itself";
+}
+
+TEST(ReadPeImage, ReadsAFileAPageAtATimeAsItReadsBytes) {
+    for (const char* stub : {"negotiate_x64", "forward_rt_x64", "needs_b_x86"}) {
+        const std::string bytes = StubDllBytes(stub);
+        BytesInMemory source(bytes);
+        const PeImage paged = ReadPeImage(source), whole = ReadPeImage(bytes);
+        EXPECT_EQ(paged.problem, whole.problem) << stub;
+        EXPECT_EQ(paged.exportNames, whole.exportNames) << stub;
+        EXPECT_EQ(paged.forwarders, whole.forwarders) << stub;
+        EXPECT_EQ(paged.manifest, whole.manifest) << stub;
+    }
+}
+
 TEST(ReadPeImage, ReadsAnotherMachineFromTheHeader) {
     std::string bytes = StubDllBytes("negotiate_x64");
     const uint32_t machineAt = PeOffset(bytes) + 4;

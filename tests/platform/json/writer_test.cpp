@@ -19,6 +19,7 @@ TEST(JsonString, EscapesWhatTheStandardRequires) {
         {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
         {std::string("\x00\x01\x1F", 3), R"("\u0000\u0001\u001f")"},
         {"\x7F/", "\"\x7F/\""},  // DEL and the slash need no escape
+        {"\xC2\x9B" "2J\xC2\x80\xC2\xA0", R"("\u009b2J\u0080)" "\xC2\xA0\""},  // the C1 controls, which terminals act on
         {"C:\\Program Files\\Ж\\日本.json", R"("C:\\Program Files\\Ж\\日本.json")"},
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},  // outside the BMP, as UTF-8
     };
