@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalogue/journal/journal_session.hpp"
-#include "ctl/command_table_win.hpp"
-#include "ctl/journal_commands.hpp"
-#include "ctl/dispatch.hpp"
+#include "ctl/cli/dispatch.hpp"
+#include "ctl/commands/command_table.hpp"
+#include "ctl/commands/journal_commands.hpp"
 #include "platform/os/standard_stream_linux.hpp"
 
 int main(int argc, char** argv) {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ctl/command_table_win.hpp"
-#include "ctl/completion_scripts.hpp"
-#include "ctl/manual_page.hpp"
+#include "ctl/commands/command_table.hpp"
+#include "ctl/cli/completion_scripts.hpp"
+#include "ctl/cli/manual_page.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -75,6 +75,60 @@ $TolvanectlCommands = [ordered]@{
         First = ''
         Dashes = $false
     }
+    'fix' = @{
+        Summary = 'carry out the doctor''s repairs, recorded for undo'
+        Options = [ordered]@{'--arch' = 'x64 (64-bit applications), x86, or both (the default)'; '--dry-run' = 'show the plan and write nothing'; '--help' = 'this command''s help'}
+        Valued = @{'--arch' = 'x64|x86|both'}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = ''
+        Dashes = $false
+    }
+    'unset' = @{
+        Summary = 'leave no runtime active'
+        Options = [ordered]@{'--arch' = 'x64 (64-bit applications, the default), x86 or both'; '--help' = 'this command''s help'}
+        Valued = @{'--arch' = 'x64|x86|both'}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = ''
+        Dashes = $false
+    }
+    'register' = @{
+        Summary = 'list a runtime built by hand under AvailableRuntimes'
+        Options = [ordered]@{'--arch' = 'x64 (64-bit applications, the default), x86 or both'; '--force' = 'register it even when the manifest does not read'; '--help' = 'this command''s help'}
+        Valued = @{'--arch' = 'x64|x86|both'}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = ''
+        Dashes = $false
+    }
+    'forget' = @{
+        Summary = 'remove a runtime''s AvailableRuntimes value'
+        Options = [ordered]@{'--arch' = 'x64 (64-bit applications, the default), x86 or both'; '--help' = 'this command''s help'}
+        Valued = @{'--arch' = 'x64|x86|both'}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = '@runtime'
+        Dashes = $false
+    }
+    'history' = @{
+        Summary = 'the changes tolvanectl made, newest first; undo takes one back'
+        Options = [ordered]@{'--json' = 'one JSON document (schema 1) instead of the text'; '--help' = 'this command''s help'}
+        Valued = @{}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = ''
+        Dashes = $false
+    }
+    'undo' = @{
+        Summary = ''
+        Options = [ordered]@{'--force' = 'restore every place even when something changed it since'; '--help' = 'this command''s help'}
+        Valued = @{}
+        Repeatable = @()
+        Leading = [ordered]@{}
+        First = ''
+        Dashes = $false
+    }
 }
 
 # The "name" members of "tolvanectl <command> --json", once each.

@@ -1,8 +1,0 @@
-#pragma once
-// Every command of tolvanectl, in the order --help lists them.
-
-#include <vector>
-
-#include "ctl/command.hpp"
-
-std::vector<CommandSpec> TolvanectlCommands();

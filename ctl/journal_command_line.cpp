@@ -1,9 +1,0 @@
-#include "ctl/journal_commands.hpp"
-#include "ctl/program.hpp"
-#include "platform/base/text.hpp"
-
-std::string JournalCommandLine(const std::vector<std::string>& arguments) {
-    std::string line(programName);
-    for (const std::string& argument : arguments) line += " " + QuotedArgument(argument);
-    return line;
-}
