@@ -31,10 +31,10 @@ struct XdgListing {
 
 XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch);
 
-// The entry of `machine` whose manifest's real path is `realPath`; when none is listed, a new
-// entry for it at the end of the listing (with the next index), read and judged as the listed
-// ones are. So any runtime manifest can be chosen, found by the loader's search or not.
-const ListedRuntime& XdgRuntimeAt(XdgListing& machine, const std::string& realPath, const XdgEnvironment& env);
+// A manifest that is not listed, added at the end of `listing` (with the next index), read and
+// judged as the listed ones are: so any runtime manifest can be chosen, found by the loader's
+// search or not. `realPath` is its path behind every link.
+const ListedRuntime& AddXdgManifest(RuntimeListing& listing, const std::string& realPath, const XdgEnvironment& env);
 
 // A runtime manifest read on Linux: "runtime.name" (the path when it has none) and
 // "runtime.library_path" resolved as the loader resolves it: a full path as it stands, a

@@ -103,17 +103,14 @@ XdgListing ListXdgRuntimes(const XdgEnvironment& env, std::string_view arch) {
     return machine;
 }
 
-const ListedRuntime& XdgRuntimeAt(XdgListing& machine, const std::string& realPath, const XdgEnvironment& env) {
-    for (size_t i = 0; i < machine.installed.size(); ++i)
-        if (machine.installed[i].realPath == realPath) return machine.listing.runtimes[i];
-    machine.installed.push_back({realPath, realPath, "the command line"});
+const ListedRuntime& AddXdgManifest(RuntimeListing& listing, const std::string& realPath, const XdgEnvironment& env) {
     ListedRuntime entry;
     entry.registeredName = realPath;
     entry.manifestPath = realPath;
     SharedLibraryFiles files(env);
     entry.reading = ReadXdgManifest(realPath, env, files);
-    entry.tolvaneIndex = static_cast<int32_t>(machine.listing.runtimes.size());
-    machine.listing.runtimes.push_back(std::move(entry));
-    JudgeForXdgLoader(machine.listing, files);
-    return machine.listing.runtimes.back();
+    entry.tolvaneIndex = static_cast<int32_t>(listing.runtimes.size());
+    listing.runtimes.push_back(std::move(entry));
+    JudgeForXdgLoader(listing, files);
+    return listing.runtimes.back();
 }

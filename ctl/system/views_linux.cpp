@@ -1,6 +1,5 @@
 #include "ctl/system/views.hpp"
 
-#include "catalogue/runtimes/xdg_check.hpp"
 #include "catalogue/runtimes/xdg_listing.hpp"
 #include "ctl/system/options_linux.hpp"
 #include "platform/base/errors.hpp"
@@ -45,15 +44,7 @@ std::string NamedManifest(std::vector<RuntimeView>& views, const std::string& op
     RuntimeView& view = views.front();
     for (const ListedRuntime& entry : view.listing.runtimes)
         if (ResolvedPath(entry.manifestPath).value_or(entry.manifestPath) == *real) return entry.manifestPath;
-    const XdgEnvironment env = ReadXdgEnvironment();
-    SharedLibraryFiles libraries(env);
-    ListedRuntime entry;
-    entry.registeredName = *real;
-    entry.manifestPath = *real;
-    entry.reading = ReadXdgManifest(*real, env, libraries);
-    entry.tolvaneIndex = static_cast<int32_t>(view.listing.runtimes.size());
-    view.listing.runtimes.push_back(std::move(entry));
+    AddXdgManifest(view.listing, *real, ReadXdgEnvironment());
     if (view.files) view.files->foundIn.push_back("the command line");
-    JudgeForXdgLoader(view.listing, libraries);
     return *real;
 }
